@@ -1,0 +1,60 @@
+#include "main/DataCheck.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+
+namespace varo {
+
+namespace {
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        return files;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+} // namespace
+
+std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
+    std::vector<std::string> lines;
+    std::vector<LoadProblem> problems;
+    {
+        // The engine reads layers.json and build.json; its own errors are problems too.
+        LogCapture capture;
+        Engine engine(EngineConfig{dataDir, true});
+        for (const std::string& text : capture.Texts(LogLevel::Error)) {
+            lines.push_back(text);
+        }
+        for (const std::string& name : engine.Scenes().BuildList()) {
+            if (!std::filesystem::is_regular_file(dataDir / "scenes" / (name + ".json"))) {
+                problems.push_back({(dataDir / "build.json").string(), "", "scenes",
+                                    "scene \"" + name + "\" has no file scenes/" + name + ".json"});
+            }
+        }
+        if (!std::filesystem::is_regular_file(dataDir / "build.json")) {
+            problems.push_back({(dataDir / "build.json").string(), "", "", "missing build list"});
+        }
+        for (const auto& file : JsonFiles(dataDir / "scenes")) {
+            SceneLoader::CheckSceneFile(file, problems);
+        }
+        for (const auto& file : JsonFiles(dataDir / "templates")) {
+            SceneLoader::CheckTemplateFile(file, problems);
+        }
+    }
+    for (const auto& p : problems) {
+        lines.push_back(p.Text());
+    }
+    return lines;
+}
+
+} // namespace varo

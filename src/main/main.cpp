@@ -1,0 +1,89 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "main/CommandLine.h"
+#include "main/DataCheck.h"
+#include "platform/DataPaths.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+using namespace varo;
+
+namespace {
+
+int RunCheck(const CommandLine& cl, const std::filesystem::path& exe) {
+    auto dir = cl.checkDir ? std::optional<std::filesystem::path>(*cl.checkDir) : FindDataDir(exe, std::nullopt);
+    if (!dir || !std::filesystem::is_directory(*dir)) {
+        std::fprintf(stderr, "varo check: no data folder %s\n", cl.checkDir ? cl.checkDir->c_str() : "found");
+        return 2;
+    }
+    Log::SetEcho(false);
+    const std::vector<std::string> problems = CheckDataDir(*dir);
+    for (const auto& line : problems) {
+        std::printf("%s\n", line.c_str());
+    }
+    std::printf("varo check: %s: %zu problem%s\n", dir->string().c_str(), problems.size(),
+                problems.size() == 1 ? "" : "s");
+    return problems.empty() ? 0 : 1;
+}
+
+int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
+    auto dir = FindDataDir(exe, cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
+    if (!dir) {
+        std::fprintf(stderr, "varo: no data folder found (use --data DIR)\n");
+        return 2;
+    }
+    EngineConfig config;
+    config.dataDir = *dir;
+    config.headless = true; // the window backend plugs in here when it exists
+    Engine engine(config);
+
+    std::string sceneName = cl.scene.value_or("");
+    if (sceneName.empty()) {
+        if (engine.Scenes().BuildList().empty()) {
+            std::fprintf(stderr, "varo: the build list is empty and no --scene was given\n");
+            return 2;
+        }
+        sceneName = engine.Scenes().BuildList().front();
+    }
+    if (engine.Scenes().LoadSceneNow(sceneName) == nullptr) {
+        return 1;
+    }
+    const long frames = cl.frames.value_or(-1);
+    long ran = 0;
+    while ((frames < 0 || ran < frames) && !engine.QuitRequested()) {
+        engine.Frame();
+        ++ran;
+    }
+    std::size_t objects = 0;
+    for (std::size_t i = 0; i < engine.Scenes().SceneCount(); ++i) {
+        objects += engine.Scenes().SceneAt(i)->ObjectCount();
+    }
+    Scene* active = engine.Scenes().ActiveScene();
+    std::printf("varo: scene %s, %ld frames, %zu objects, %zu errors logged\n",
+                active ? active->Name().c_str() : "(none)", ran, objects, Log::ErrorCount());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLine cl = CommandLine::Parse(args);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "varo: %s\n", cl.error.c_str());
+        return 2;
+    }
+    switch (cl.mode) {
+    case CommandLine::Mode::Help:
+        std::printf("%s", CommandLine::HelpText());
+        return 0;
+    case CommandLine::Mode::Check:
+        return RunCheck(cl, argv[0]);
+    case CommandLine::Mode::Play:
+        break;
+    }
+    return RunGame(cl, argv[0]);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Ref.h"
+
+namespace varo {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Contact;
+class Routine;
+
+// A handle to a started routine, for stopping it.
+struct RoutineHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+// Behaviour attached to a scene object. The engine calls the hooks below in the frame order of
+// Engine.h; a component receives only the hooks it overrides. A disabled component, or one on an
+// inactive object, gets no frame, physics, contact or interface call.
+class Component : public Trackable {
+public:
+    Component();
+    virtual ~Component();
+
+    SceneObject& Object() const { return *m_object; }
+    Transform& GetTransform() const;
+
+    // The registered name, else the class name without namespace.
+    std::string_view TypeName() const;
+
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+    bool IsCreated() const { return m_created; }
+    // True from the moment destruction was asked for (it takes effect at the end of the frame).
+    bool IsDestroyed() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Timed routines belong to this component: they stop when it is disabled or destroyed.
+    // A started routine runs at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    // Calls `call` after `delay` seconds of game time, then every `every` seconds (never, if <= 0).
+    RoutineHandle InvokeRepeating(std::function<void()> call, float delay, float every);
+    RoutineHandle Invoke(std::function<void()> call, float delay);
+
+    // Lifecycle hooks, called by the engine.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnPhysicsStep() { m_missingHooks |= kHookPhysics; }
+    virtual void OnFrame() { m_missingHooks |= kHookFrame; }
+    virtual void OnAfterFrame() { m_missingHooks |= kHookAfterFrame; }
+    virtual void OnGui() { m_missingHooks |= kHookGui; }
+    virtual void OnDestroy() {}
+    virtual void OnQuit() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnContactEnter(const Contact& /*contact*/) {}
+    virtual void OnContactStay(const Contact& /*contact*/) {}
+    virtual void OnContactExit(const Contact& /*contact*/) {}
+
+    // Bits of the per-frame hooks the class leaves to the base (set on the first call).
+    static constexpr std::uint8_t kHookPhysics = 1;
+    static constexpr std::uint8_t kHookFrame = 2;
+    static constexpr std::uint8_t kHookAfterFrame = 4;
+    static constexpr std::uint8_t kHookGui = 8;
+    std::uint8_t MissingHooks() const { return m_missingHooks; }
+
+    std::uint64_t CreationSequence() const { return m_sequence; }
+    int ExecutionOrder() const { return m_executionOrder; }
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class RoutineScheduler;
+
+    SceneObject* m_object = nullptr;
+    std::uint64_t m_sequence = 0;
+    int m_executionOrder = 0;
+    std::uint32_t m_routineCount = 0;
+    bool m_enabled = true;
+    bool m_created = false;
+    bool m_enabledCalled = false; // OnEnable ran and OnDisable has not yet
+    bool m_firstFrameDone = false;
+    bool m_destroyPending = false;
+    bool m_destroyedHookDone = false;
+    std::uint8_t m_missingHooks = 0;
+};
+
+} // namespace varo
+
+#include "platform/SceneObject.h"
+
+namespace varo {
+template <class T>
+T* Component::GetComponent() const {
+    return m_object->GetComponent<T>();
+}
+} // namespace varo

@@ -1,0 +1,292 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Component.h"
+#include "platform/Layers.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SceneObject.h"
+#include "platform/StaticState.h"
+
+namespace varo {
+
+namespace {
+Engine* g_current = nullptr;
+Time g_fallbackTime;
+} // namespace
+
+Time& Time::Get() { return g_current ? g_current->GetTime() : g_fallbackTime; }
+
+std::string DescribeException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+void LogHookException(const Component& component, const char* hook, std::exception_ptr error) {
+    Log::Error("Exception in " + std::string(component.TypeName()) + "." + hook + ": " + DescribeException(error));
+}
+
+Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
+    m_previous = g_current;
+    g_current = this;
+    StaticState::ResetAll();
+    Log::ResetCounts();
+    Random::Seed(m_config.randomSeed);
+    Layers::ResetDefaults();
+    std::string layerError;
+    if (!m_config.dataDir.empty() && !Layers::Load(m_config.dataDir / "layers.json", &layerError) &&
+        !layerError.empty()) {
+        Log::Error(layerError);
+    }
+    m_scenes = std::make_unique<SceneManager>(m_config.dataDir);
+}
+
+Engine::~Engine() {
+    Quit();
+    for (auto& module : m_modules) {
+        module->Shutdown(*this);
+    }
+    m_scenes->UnloadAll();
+    m_routines.Clear();
+    m_scenes.reset();
+    m_modules.clear();
+    g_current = m_previous;
+}
+
+Engine& Engine::Current() {
+    if (g_current == nullptr) {
+        throw std::logic_error("no engine is running");
+    }
+    return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::OnComponentCreated(Component& component) {
+    component.m_sequence = m_nextSequence++;
+    ++m_liveComponents;
+    m_pendingFirstFrame.push_back({&component, component.LifetimeToken()});
+}
+
+void Engine::Enlist(Component& component) {
+    const Entry entry{&component, component.LifetimeToken()};
+    const int order = component.m_executionOrder;
+    m_physicsHooks[order].push_back(entry);
+    m_frameHooks[order].push_back(entry);
+    m_afterFrameHooks[order].push_back(entry);
+    m_guiHooks[order].push_back(entry);
+}
+
+void Engine::RunFirstFrames() {
+    std::vector<Entry> pending;
+    pending.swap(m_pendingFirstFrame);
+    // Keep creation order within each execution-order group.
+    std::stable_sort(pending.begin(), pending.end(), [](const Entry& a, const Entry& b) {
+        if (!a.life->alive || !b.life->alive) {
+            return false;
+        }
+        return a.component->m_executionOrder < b.component->m_executionOrder;
+    });
+    for (Entry& e : pending) {
+        if (!e.life->alive || e.component->m_destroyPending || e.component->m_firstFrameDone) {
+            continue;
+        }
+        Component& c = *e.component;
+        if (!c.IsActiveAndEnabled()) {
+            m_pendingFirstFrame.push_back(e); // waits until it is active
+            continue;
+        }
+        c.m_firstFrameDone = true;
+        Guard(c, "OnFirstFrame", [&] { c.OnFirstFrame(); });
+        if (e.life->alive) {
+            Enlist(c);
+        }
+    }
+}
+
+void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name) {
+    for (auto& [order, entries] : schedule) {
+        bool prune = false;
+        const std::size_t count = entries.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Entry e = entries[i];
+            if (!e.life->alive) {
+                prune = true;
+                continue;
+            }
+            Component& c = *e.component;
+            if (c.m_missingHooks & bit) {
+                prune = true;
+                continue;
+            }
+            if (!c.IsActiveAndEnabled()) {
+                continue;
+            }
+            Guard(c, name, [&] { (c.*hook)(); });
+            if (!e.life->alive || (c.m_missingHooks & bit)) {
+                prune = true;
+            }
+        }
+        if (prune) {
+            std::erase_if(entries, [bit](const Entry& e) { return !e.life->alive || (e.component->m_missingHooks & bit); });
+        }
+    }
+}
+
+void Engine::RunGuiPass() { RunHook(m_guiHooks, Component::kHookGui, &Component::OnGui, "OnGui"); }
+
+void Engine::RunPhysics() {
+    m_physicsAccumulator += m_time.deltaTime;
+    const float frameDelta = m_time.deltaTime;
+    const float step = m_time.fixedDeltaTime;
+    if (step <= 0.0f) {
+        return;
+    }
+    while (m_physicsAccumulator + 1e-9 >= step) {
+        m_physicsAccumulator -= step;
+        m_time.inPhysicsStep = true;
+        m_time.deltaTime = step;
+        m_time.fixedTime += step;
+        RunHook(m_physicsHooks, Component::kHookPhysics, &Component::OnPhysicsStep, "OnPhysicsStep");
+        for (auto& module : m_modules) {
+            module->StepPhysics(*this, step);
+        }
+        ++m_physicsSteps;
+        m_routines.RunPhysicsStepWaits(m_physicsSteps);
+        m_time.inPhysicsStep = false;
+        m_time.deltaTime = frameDelta;
+    }
+}
+
+void Engine::ScheduleDestroy(SceneObject& object, float delay) {
+    if (delay > 0.0f) {
+        m_delayedDestroy.emplace_back(m_time.time + delay, Ref<SceneObject>(&object));
+        return;
+    }
+    std::vector<SceneObject*> subtree;
+    object.CollectSubtree(subtree);
+    for (SceneObject* o : subtree) {
+        o->m_destroyPending = true;
+    }
+    m_destroyObjects.emplace_back(&object);
+}
+
+void Engine::ScheduleDestroy(Component& component) {
+    component.m_destroyPending = true;
+    m_destroyComponents.emplace_back(&component);
+}
+
+void Engine::RunDestroyQueue() {
+    for (std::size_t i = 0; i < m_delayedDestroy.size();) {
+        if (m_time.time >= m_delayedDestroy[i].first) {
+            if (SceneObject* o = m_delayedDestroy[i].second.Get()) {
+                ScheduleDestroy(*o, 0.0f);
+            }
+            m_delayedDestroy.erase(m_delayedDestroy.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Hooks run here may ask for more destruction; keep going until the queues are empty.
+    while (!m_destroyComponents.empty() || !m_destroyObjects.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(m_destroyComponents);
+        for (auto& ref : components) {
+            Component* c = ref.Get();
+            if (c == nullptr) {
+                continue;
+            }
+            if (c->m_enabledCalled) {
+                c->m_enabledCalled = false;
+                Guard(*c, "OnDisable", [&] { c->OnDisable(); });
+            }
+            c->StopAllRoutines();
+            if (c->m_created && !c->m_destroyedHookDone) {
+                c->m_destroyedHookDone = true;
+                Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+            if (!ref) {
+                continue;
+            }
+            c->StopAllRoutines();
+            auto& list = c->m_object->m_components;
+            auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                std::unique_ptr<Component> doomed = std::move(*it);
+                list.erase(it);
+            }
+        }
+        std::vector<Ref<SceneObject>> objects;
+        objects.swap(m_destroyObjects);
+        for (auto& ref : objects) {
+            SceneObject::DestroyImmediate(ref.Get());
+        }
+    }
+}
+
+void Engine::Frame(float realDelta) {
+    float unscaled = m_config.headless || realDelta < 0.0f ? m_config.fixedFrameTime : realDelta;
+    unscaled = std::clamp(unscaled, 0.0f, m_time.maximumDeltaTime);
+    m_time.unscaledDeltaTime = unscaled;
+    m_time.deltaTime = unscaled * m_time.timeScale;
+    m_time.time += m_time.deltaTime;
+    m_time.unscaledTime += unscaled;
+    ++m_time.frameCount;
+
+    for (auto& module : m_modules) {
+        module->PollInput(*this);
+    }
+    RunFirstFrames();
+    RunPhysics();
+    RunHook(m_frameHooks, Component::kHookFrame, &Component::OnFrame, "OnFrame");
+    m_routines.RunFrameWaits(m_time.frameCount, m_time.time, m_time.unscaledTime);
+    RunHook(m_afterFrameHooks, Component::kHookAfterFrame, &Component::OnAfterFrame, "OnAfterFrame");
+    for (auto& module : m_modules) {
+        module->Render(*this);
+    }
+    m_routines.RunEndOfFrameWaits(m_time.frameCount);
+    RunDestroyQueue();
+    m_scenes->ProcessPending();
+    for (auto& module : m_modules) {
+        module->EndFrame(*this);
+    }
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count && !m_quitRequested; ++i) {
+        Frame();
+    }
+}
+
+void Engine::Quit() {
+    if (m_quitDone) {
+        return;
+    }
+    m_quitDone = true;
+    std::vector<Ref<Component>> all;
+    for (std::size_t s = 0; s < m_scenes->SceneCount(); ++s) {
+        for (const auto& root : m_scenes->SceneAt(s)->Roots()) {
+            root->Walk([&](SceneObject& o) {
+                for (const auto& c : o.Components()) {
+                    if (c->IsCreated()) {
+                        all.emplace_back(c.get());
+                    }
+                }
+            });
+        }
+    }
+    for (auto& ref : all) {
+        if (Component* c = ref.Get()) {
+            Guard(*c, "OnQuit", [&] { c->OnQuit(); });
+        }
+    }
+}
+
+} // namespace varo

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/EngineModule.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+
+namespace varo {
+
+class Component;
+class SceneObject;
+
+struct EngineConfig {
+    std::filesystem::path dataDir;    // the game's content (scenes, templates, layers...)
+    bool headless = true;
+    float fixedFrameTime = 1.0f / 60.0f; // frame time of headless runs, so they are deterministic
+    std::uint32_t randomSeed = 12345u;
+};
+
+// The engine: scenes, time, routines, the component schedule and the modules.
+//
+// One frame, in this order:
+//   1. Input: every module polls its source (SDL events or a scripted timeline).
+//   2. OnFirstFrame of components created since the last frame (active and enabled ones).
+//   3. Physics: while the accumulator holds a fixed step: OnPhysicsStep of every live component,
+//      the modules' physics step (simulation, then trigger and contact events), then routines
+//      waiting for a physics step.
+//   4. OnFrame of every live component (execution order of its class, then creation order).
+//   5. Routines waiting for seconds, the next frame or a condition.
+//   6. OnAfterFrame.
+//   7. Rendering by the modules (cameras, canvases, the OnGui pass).
+//   8. Routines waiting for the end of the frame.
+//   9. Destruction queue (OnDisable, OnDestroy, removal), then pending scene loads and unloads.
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process; there is one at a time.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    const EngineConfig& Config() const { return m_config; }
+    const std::filesystem::path& DataDir() const { return m_config.dataDir; }
+    Time& GetTime() { return m_time; }
+    SceneManager& Scenes() { return *m_scenes; }
+    RoutineScheduler& Routines() { return m_routines; }
+
+    // Runs one frame. `realDelta` is used by windowed runs; headless runs use the fixed frame time.
+    void Frame(float realDelta = -1.0f);
+    void RunFrames(int count);
+    std::int64_t PhysicsStepCount() const { return m_physicsSteps; }
+    // The immediate-mode interface pass; the renderer calls it after the canvases.
+    void RunGuiPass();
+
+    void RequestQuit() { m_quitRequested = true; }
+    bool QuitRequested() const { return m_quitRequested; }
+    // Calls OnQuit on every live component (once).
+    void Quit();
+
+    template <class T>
+    T& AddModule(std::unique_ptr<T> module);
+    template <class T>
+    T* GetModule() const;
+
+    // Component schedule; called by scene objects.
+    void OnComponentCreated(Component& component);
+    void ScheduleDestroy(SceneObject& object, float delay);
+    void ScheduleDestroy(Component& component);
+    std::size_t LiveComponentCount() const { return m_liveComponents; }
+    void NoteComponentGone() { --m_liveComponents; }
+
+    // Calls a hook, turning an exception into a logged error that names the component.
+    template <class F>
+    static void Guard(Component& component, const char* hook, F&& call);
+
+private:
+    struct Entry {
+        Component* component;
+        std::shared_ptr<Lifetime> life;
+    };
+    using Schedule = std::map<int, std::vector<Entry>>;
+
+    void RunFirstFrames();
+    void RunPhysics();
+    void RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name);
+    void Enlist(Component& component);
+    void RunDestroyQueue();
+
+    EngineConfig m_config;
+    Time m_time;
+    std::unique_ptr<SceneManager> m_scenes;
+    RoutineScheduler m_routines;
+    std::vector<std::unique_ptr<EngineModule>> m_modules;
+    std::vector<Entry> m_pendingFirstFrame;
+    Schedule m_physicsHooks;
+    Schedule m_frameHooks;
+    Schedule m_afterFrameHooks;
+    Schedule m_guiHooks;
+    std::vector<Ref<SceneObject>> m_destroyObjects;
+    std::vector<std::pair<double, Ref<SceneObject>>> m_delayedDestroy;
+    std::vector<Ref<Component>> m_destroyComponents;
+    double m_physicsAccumulator = 0.0;
+    std::int64_t m_physicsSteps = 0;
+    std::size_t m_liveComponents = 0;
+    std::uint64_t m_nextSequence = 1;
+    bool m_quitRequested = false;
+    bool m_quitDone = false;
+    Engine* m_previous = nullptr;
+};
+
+template <class T>
+T& Engine::AddModule(std::unique_ptr<T> module) {
+    T& ref = *module;
+    m_modules.push_back(std::move(module));
+    return ref;
+}
+
+template <class T>
+T* Engine::GetModule() const {
+    for (const auto& m : m_modules) {
+        if (auto* t = dynamic_cast<T*>(m.get())) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+std::string DescribeException(std::exception_ptr error);
+void LogHookException(const Component& component, const char* hook, std::exception_ptr error);
+
+template <class F>
+void Engine::Guard(Component& component, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        LogHookException(component, hook, std::current_exception());
+    }
+}
+
+} // namespace varo

@@ -1,0 +1,85 @@
+#include "platform/Layers.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace varo {
+
+namespace {
+struct LayerNames {
+    std::array<std::string, Layers::kCount> layers;
+    std::vector<std::string> tags;
+};
+
+LayerNames& Names() {
+    static LayerNames names = [] {
+        LayerNames n;
+        n.layers[0] = "Default";
+        return n;
+    }();
+    return names;
+}
+} // namespace
+
+void Layers::ResetDefaults() {
+    Names() = LayerNames{};
+    Names().layers[0] = "Default";
+}
+
+bool Layers::Load(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file);
+    if (!in) {
+        if (error) {
+            error->clear();
+        }
+        return false;
+    }
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        LayerNames loaded;
+        const auto& layers = doc.at("layers");
+        if (!layers.is_array() || layers.size() > kCount) {
+            throw std::runtime_error("\"layers\" must be an array of at most 32 names");
+        }
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            loaded.layers[i] = layers[i].get<std::string>();
+        }
+        if (doc.contains("tags")) {
+            loaded.tags = doc.at("tags").get<std::vector<std::string>>();
+        }
+        Names() = std::move(loaded);
+        return true;
+    } catch (const std::exception& e) {
+        if (error) {
+            *error = file.string() + ": " + e.what();
+        }
+        return false;
+    }
+}
+
+int Layers::NameToLayer(std::string_view name) {
+    const auto& layers = Names().layers;
+    for (int i = 0; i < kCount; ++i) {
+        if (!name.empty() && layers[static_cast<std::size_t>(i)] == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::string Layers::LayerToName(int layer) {
+    if (layer < 0 || layer >= kCount) {
+        return {};
+    }
+    return Names().layers[static_cast<std::size_t>(layer)];
+}
+
+bool Layers::IsKnownTag(std::string_view tag) {
+    const auto& tags = Names().tags;
+    return tags.empty() || tag == "Untagged" || std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+const std::vector<std::string>& Layers::Tags() { return Names().tags; }
+
+} // namespace varo

@@ -1,0 +1,47 @@
+#include "support/EngineFixture.h"
+
+#include "platform/SceneLoader.h"
+
+namespace varo::test {
+
+std::filesystem::path ShippedDataDir() { return VARO_SOURCE_DATA_DIR; }
+std::filesystem::path TestDataDir() { return VARO_TEST_DATA_DIR; }
+
+EngineConfig EngineTest::MakeConfig() {
+    EngineConfig config;
+    config.dataDir = ShippedDataDir();
+    config.headless = true;
+    return config;
+}
+
+void EngineTest::SetUp() {
+    Log::SetQuiet(true);
+    m_engine = std::make_unique<Engine>(MakeConfig());
+    m_scene = &m_engine->Scenes().CreateScene("Test");
+    m_engine->Scenes().SetActiveScene(m_scene);
+}
+
+void EngineTest::TearDown() { m_engine.reset(); }
+
+SceneObject& EngineTest::Make(const std::string& name, SceneObject* parent) {
+    return SceneObject::Create(name, parent);
+}
+
+Scene& EngineTest::LoadSceneJson(const std::string& json, const std::string& name) {
+    Scene& scene = m_engine->Scenes().CreateScene(name);
+    m_engine->Scenes().SetActiveScene(&scene);
+    const Json doc = Json::parse(json, nullptr, true, true);
+    SceneLoader::BuildScene(doc, name + ".json", scene, problems);
+    for (const auto& p : problems) {
+        Log::Error(p.Text());
+    }
+    return scene;
+}
+
+void EngineTest::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        m_engine->Frame();
+    }
+}
+
+} // namespace varo::test
