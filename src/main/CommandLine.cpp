@@ -13,6 +13,9 @@ const char* CommandLine::HelpText() {
            "  --scene NAME      start with data/scenes/NAME.json (default: first scene of data/build.json)\n"
            "  --frames N        run N frames, print a one-line summary and exit\n"
            "  --data DIR        use DIR as the game's data folder\n"
+           "  --screenshot FILE write the last frame to FILE (PNG)\n"
+           "  --input FILE      drive the game from a scripted input timeline (JSON)\n"
+           "  --record FILE     write the input of this session as a timeline (JSON)\n"
            "  --help            show this text\n"
            "\n"
            "Commands:\n"
@@ -46,6 +49,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (a == "--data") {
             if (auto v = needValue(i, a)) {
                 out.dataDir = *v;
+            }
+        } else if (a == "--screenshot" || a == "--input" || a == "--record") {
+            if (auto v = needValue(i, a)) {
+                (a == "--screenshot" ? out.screenshot : a == "--input" ? out.inputFile : out.recordFile) = *v;
             }
         } else if (a == "--frames") {
             if (auto v = needValue(i, a)) {

@@ -14,7 +14,9 @@ struct CommandLine {
     std::optional<long> frames;
     std::optional<std::string> dataDir;
     std::optional<std::string> checkDir;
-    std::vector<std::string> extra; // options for later subsystems (--screenshot, --input...)
+    std::optional<std::string> screenshot; // PNG of the last frame
+    std::optional<std::string> inputFile;  // scripted input timeline to play
+    std::optional<std::string> recordFile; // where to write the played input
     std::string error;              // non-empty when the arguments are wrong
 
     static CommandLine Parse(const std::vector<std::string>& args);

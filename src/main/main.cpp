@@ -1,7 +1,10 @@
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/DataCheck.h"
 #include "platform/DataPaths.h"
@@ -12,6 +15,12 @@
 using namespace varo;
 
 namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
 
 int RunCheck(const CommandLine& cl, const std::filesystem::path& exe) {
     auto dir = cl.checkDir ? std::optional<std::filesystem::path>(*cl.checkDir) : FindDataDir(exe, std::nullopt);
@@ -37,8 +46,13 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
     }
     EngineConfig config;
     config.dataDir = *dir;
-    config.headless = true; // the window backend plugs in here when it exists
+    config.headless = cl.headless || !HasDisplay();
     Engine engine(config);
+    AppContext app{engine, cl, config.headless};
+    AppSetup::RunStart(app);
+    if (app.exitCode != 0) {
+        return app.exitCode;
+    }
 
     std::string sceneName = cl.scene.value_or("");
     if (sceneName.empty()) {
@@ -53,10 +67,16 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
     }
     const long frames = cl.frames.value_or(-1);
     long ran = 0;
+    // Windowed runs advance by real time; headless runs by the fixed frame time.
+    auto last = std::chrono::steady_clock::now();
     while ((frames < 0 || ran < frames) && !engine.QuitRequested()) {
-        engine.Frame();
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Frame(config.headless ? -1.0f : real);
         ++ran;
     }
+    AppSetup::RunFinish(app);
     std::size_t objects = 0;
     for (std::size_t i = 0; i < engine.Scenes().SceneCount(); ++i) {
         objects += engine.Scenes().SceneAt(i)->ObjectCount();
@@ -64,7 +84,7 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
     Scene* active = engine.Scenes().ActiveScene();
     std::printf("varo: scene %s, %ld frames, %zu objects, %zu errors logged\n",
                 active ? active->Name().c_str() : "(none)", ran, objects, Log::ErrorCount());
-    return 0;
+    return app.exitCode;
 }
 
 } // namespace
