@@ -20,8 +20,11 @@ std::string Demangle(const char* name) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
     std::string text = (status == 0 && out) ? out.get() : name;
-    if (text.rfind("varo::", 0) == 0) {
-        text.erase(0, 6);
+    // The class name without its namespaces (template arguments keep theirs).
+    const std::size_t templateStart = text.find('<');
+    const std::size_t lastScope = text.rfind("::", templateStart);
+    if (lastScope != std::string::npos) {
+        text.erase(0, lastScope + 2);
     }
     return text;
 }
@@ -53,7 +56,7 @@ std::string_view Component::TypeName() const {
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return m_enabled && !m_destroyPending && m_object != nullptr && m_object->ActiveInHierarchy();
+    return m_enabled && m_object != nullptr && !IsDestroyed() && m_object->ActiveInHierarchy();
 }
 
 bool Component::IsDestroyed() const { return m_destroyPending || m_object == nullptr || m_object->IsDestroyed(); }

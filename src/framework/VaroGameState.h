@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/Component.h"
+#include "platform/FieldCodec.h"
+
+namespace varo {
+
+enum class VaroGlobalState : std::int32_t { Init = 0, WorldMap = 1, LevelPaint = 2, LevelPlay = 3 };
+
+inline std::span<const EnumEntry> DescribeEnum(VaroGlobalState) {
+    static const EnumEntry entries[] = {{"Init", 0}, {"WorldMap", 1}, {"LevelPaint", 2}, {"LevelPlay", 3}};
+    return entries;
+}
+
+// The scene-independent global game state, and the level scene last entered.
+// The first instance becomes the single one; a second stays alive without being recorded.
+class VaroGameState : public Component {
+public:
+    VaroGlobalState m_State = VaroGlobalState::Init;
+    std::int32_t m_CurrentLevelSceneBuildIndex = -1;
+
+    static VaroGameState* Single() { return m_Single.Get(); }
+    VaroGlobalState State() const { return m_State; }
+
+    // Entry points for controls in scene data.
+    void State_EnterLevel(int a_sceneBuildIndex);
+    void State_RetryCurrentLevel();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    static Ref<VaroGameState> m_Single;
+    static const bool s_resetHook;
+};
+
+} // namespace varo
