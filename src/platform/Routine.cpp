@@ -29,7 +29,7 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 
 Routine::~Routine() {
     if (m_handle) {
-        m_handle.destroy();
+        std::exchange(m_handle, {}).destroy();
     }
 }
 

@@ -13,7 +13,8 @@ class Component;
 struct RoutineState;
 
 // A timed routine: a C++20 coroutine owned by a component, started with
-// Component::StartRoutine. Inside, wait with
+// Component::StartRoutine. Keep temporaries that own resources out of co_await expressions
+// (bind them to a local first): g++ 12 can destroy such temporaries twice. Inside, wait with
 //   co_await WaitSeconds{1.5f};   co_await NextFrame{};   co_await EndOfFrame{};
 //   co_await WaitUntil{[&] { return done; }};   co_await NextPhysicsStep{};
 //   co_await OtherRoutine();      // runs the inner routine to its end
@@ -114,13 +115,23 @@ struct EndOfFrame {
 };
 
 // Checks the condition once per frame, from the next frame on.
-struct WaitUntil {
-    std::function<bool()> condition;
+// The awaiter stays trivially destructible: g++ 12 may destroy temporaries of a co_await
+// expression twice, so the condition lives on the heap until the routine takes it over.
+class WaitUntil {
+public:
+    template <class F>
+    WaitUntil(F&& condition) // NOLINT: made from any callable
+        : m_condition(new std::function<bool()>(std::forward<F>(condition))) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        routine_detail::Suspend(h, WaitKind::Condition, 0.0, condition);
+        std::function<bool()> condition = std::move(*m_condition);
+        delete m_condition;
+        routine_detail::Suspend(h, WaitKind::Condition, 0.0, std::move(condition));
     }
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()>* m_condition;
 };
 
 struct NextPhysicsStep {
