@@ -35,6 +35,12 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
         for (const std::string& text : capture.Texts(LogLevel::Error)) {
             lines.push_back(text);
         }
+        for (const auto& file : JsonFiles(dataDir / "scenes")) {
+            SceneLoader::CheckSceneFile(file, problems);
+        }
+        for (const auto& file : JsonFiles(dataDir / "templates")) {
+            SceneLoader::CheckTemplateFile(file, problems);
+        }
         for (const std::string& name : engine.Scenes().BuildList()) {
             if (!std::filesystem::is_regular_file(dataDir / "scenes" / (name + ".json"))) {
                 problems.push_back({(dataDir / "build.json").string(), "", "scenes",
@@ -43,12 +49,6 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
         }
         if (!std::filesystem::is_regular_file(dataDir / "build.json")) {
             problems.push_back({(dataDir / "build.json").string(), "", "", "missing build list"});
-        }
-        for (const auto& file : JsonFiles(dataDir / "scenes")) {
-            SceneLoader::CheckSceneFile(file, problems);
-        }
-        for (const auto& file : JsonFiles(dataDir / "templates")) {
-            SceneLoader::CheckTemplateFile(file, problems);
         }
     }
     for (const auto& p : problems) {

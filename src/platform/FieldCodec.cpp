@@ -11,7 +11,7 @@ std::string LoadProblem::Text() const {
         out += ": object \"" + objectPath + "\"";
     }
     if (!field.empty()) {
-        out += ", field \"" + field + "\"";
+        out += (objectPath.empty() ? ": field \"" : ", field \"") + field + "\"";
     }
     out += ": " + message;
     return out;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace varo {
+
+// One pixel: red in the lowest byte, then green, blue and alpha (the byte order of PNG files).
+using Pixel = std::uint32_t;
+
+constexpr Pixel PackPixel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+    return static_cast<Pixel>(r) | (static_cast<Pixel>(g) << 8) | (static_cast<Pixel>(b) << 16) |
+           (static_cast<Pixel>(a) << 24);
+}
+constexpr std::uint8_t PixelR(Pixel p) { return static_cast<std::uint8_t>(p & 0xffu); }
+constexpr std::uint8_t PixelG(Pixel p) { return static_cast<std::uint8_t>((p >> 8) & 0xffu); }
+constexpr std::uint8_t PixelB(Pixel p) { return static_cast<std::uint8_t>((p >> 16) & 0xffu); }
+constexpr std::uint8_t PixelA(Pixel p) { return static_cast<std::uint8_t>(p >> 24); }
+Pixel ToPixel(Rgba colour);
+Rgba FromPixel(Pixel p);
+
+// An RGBA image with straight (not premultiplied) alpha. Rows run from the top of the picture
+// down, as in image files; drawing code converts from screen coordinates, whose y points up.
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, Pixel fill = 0);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool Empty() const { return m_width <= 0 || m_height <= 0; }
+    void Resize(int width, int height, Pixel fill = 0);
+    void Fill(Pixel p);
+
+    Pixel* Row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); }
+    const Pixel* Row(int y) const {
+        return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    }
+    Pixel At(int x, int y) const { return Row(y)[x]; }
+    void Set(int x, int y, Pixel p) { Row(y)[x] = p; }
+    Pixel* Data() { return m_pixels.data(); }
+    const Pixel* Data() const { return m_pixels.data(); }
+    std::size_t PixelCount() const { return m_pixels.size(); }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<Pixel> m_pixels;
+};
+
+} // namespace varo
