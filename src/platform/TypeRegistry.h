@@ -136,7 +136,6 @@ private:
     std::vector<std::unique_ptr<ComponentTypeInfo>> m_types;
     std::unordered_map<std::string, ComponentTypeInfo*> m_byName;
     std::unordered_map<std::type_index, ComponentTypeInfo*> m_byType;
-    bool m_building = false;
 };
 
 // Calls a named operation on a component. Returns false if the class has no such operation;
