@@ -203,6 +203,46 @@ void SceneManager::UnloadAll() {
     m_active = nullptr;
 }
 
+void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
+    for (const auto& scene : m_scenes) {
+        for (std::size_t i = 0; i < scene->Roots().size(); ++i) {
+            SceneObject& root = *scene->Roots()[i];
+            root.Walk(
+                [&](SceneObject& o) {
+                    if (!o.IsDestroyed()) {
+                        visit(o);
+                    }
+                },
+                includeInactive);
+        }
+    }
+}
+
+SceneObject* SceneManager::FindObject(std::string_view name) const {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (found == nullptr && o.Name() == name) {
+            found = &o;
+        }
+    });
+    return found;
+}
+
+SceneObject* SceneManager::FindWithTag(std::string_view tag) const {
+    auto all = FindAllWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<SceneObject*> SceneManager::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    ForEachObject([&](SceneObject& o) {
+        if (o.CompareTag(tag)) {
+            out.push_back(&o);
+        }
+    });
+    return out;
+}
+
 void SceneManager::ProcessPending() {
     // Requests made by hooks of a load wait for the next frame.
     std::vector<Request> requests;

@@ -8,6 +8,7 @@
 
 #include "platform/Ref.h"
 #include "platform/Scene.h"
+#include "platform/SceneObject.h"
 
 namespace varo {
 
@@ -65,6 +66,17 @@ public:
     using LoadedCallback = std::function<void(Scene&, LoadMode)>;
     void OnSceneLoaded(LoadedCallback callback, Component* owner = nullptr);
 
+    // Lookups across every loaded scene, depth first in scene order; active objects only unless
+    // asked otherwise.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    SceneObject* FindObject(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive = false) const;
+
     // Step 9 of the frame.
     void ProcessPending();
     void UnloadAll();
@@ -93,5 +105,24 @@ private:
     std::vector<Request> m_pending;
     std::vector<Subscriber> m_subscribers;
 };
+
+template <class T>
+std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject(
+        [&](SceneObject& o) {
+            for (T* t : o.GetComponents<T>()) {
+                out.push_back(t);
+            }
+        },
+        includeInactive);
+    return out;
+}
+
+template <class T>
+T* SceneManager::FindObjectOfType(bool includeInactive) const {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
 
 } // namespace varo

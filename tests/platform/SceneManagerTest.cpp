@@ -69,6 +69,21 @@ TEST_F(Scenes, NewObjectsGoToTheActiveScene) {
     EXPECT_EQ(o.GetScene(), second);
 }
 
+TEST_F(Scenes, LookupsSpanTheLoadedScenesAndSkipInactiveObjects) {
+    ASSERT_NE(Manager().LoadSceneNow("First", LoadMode::Additive), nullptr);
+    ASSERT_NE(Manager().LoadSceneNow("Second", LoadMode::Additive), nullptr);
+    SceneObject& tagged = Make("Tagged");
+    tagged.SetTag("Player");
+    EXPECT_EQ(Manager().FindWithTag("Player"), &tagged);
+    EXPECT_EQ(Manager().FindObject("Deep"), Manager().GetSceneByName("Second")->FindPath("Other/Deep"));
+    EXPECT_EQ(Manager().FindObjectsOfType<Component>().size(), 1u) << "the probe of First";
+    Manager().GetSceneByName("First")->FindPath("InFirst")->SetActive(false);
+    EXPECT_EQ(Manager().FindObjectOfType<Component>(), nullptr);
+    EXPECT_NE(Manager().FindObjectOfType<Component>(true), nullptr);
+    EXPECT_EQ(Manager().FindObject("InFirst"), nullptr);
+    EXPECT_TRUE(Manager().FindAllWithTag("Nobody").empty());
+}
+
 TEST_F(Scenes, MissingSceneOrIndexIsAnErrorAndChangesNothing) {
     Manager().LoadScene("Nowhere");
     Manager().LoadScene(7);

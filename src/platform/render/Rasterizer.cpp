@@ -1,0 +1,403 @@
+#include "platform/render/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace varo {
+
+namespace {
+
+inline unsigned Div255(unsigned x) { return (x + 1u + (x >> 8u)) >> 8u; }
+
+// Straight-alpha "over" of a colour (channels 0..255) onto a pixel.
+inline void BlendPixel(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned a) {
+    if (a >= 255u) {
+        dst = PackPixel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
+        return;
+    }
+    if (a == 0u) {
+        return;
+    }
+    const Pixel d = dst;
+    const unsigned ia = 255u - a;
+    const unsigned outR = Div255(r * a + PixelR(d) * ia);
+    const unsigned outG = Div255(g * a + PixelG(d) * ia);
+    const unsigned outB = Div255(b * a + PixelB(d) * ia);
+    const unsigned outA = a + Div255(PixelA(d) * ia);
+    dst = PackPixel(static_cast<std::uint8_t>(outR), static_cast<std::uint8_t>(outG), static_cast<std::uint8_t>(outB),
+                    static_cast<std::uint8_t>(std::min(outA, 255u)));
+}
+
+inline unsigned ToChannel(float v) {
+    if (!(v > 0.0f)) {
+        return 0u;
+    }
+    return v >= 255.0f ? 255u : static_cast<unsigned>(v + 0.5f);
+}
+
+struct Texel {
+    float r, g, b, a; // 0..255
+};
+
+inline int ClampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
+
+inline int FloorToInt(float v) {
+    v = std::clamp(v, -1.0e7f, 1.0e7f);
+    return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    v = std::clamp(v, -1.0e7f, 1.0e7f);
+    return static_cast<int>(std::ceil(v));
+}
+
+inline Texel SampleNearest(const Image& t, float u, float v) {
+    const int x = ClampIndex(FloorToInt(u * static_cast<float>(t.Width())), t.Width());
+    const int y = ClampIndex(FloorToInt(v * static_cast<float>(t.Height())), t.Height());
+    const Pixel p = t.At(x, y);
+    return {static_cast<float>(PixelR(p)), static_cast<float>(PixelG(p)), static_cast<float>(PixelB(p)),
+            static_cast<float>(PixelA(p))};
+}
+
+// Alpha-weighted, so transparent texels lend no colour to the edges of a shape.
+inline Texel SampleBilinear(const Image& t, float u, float v) {
+    const float fx = u * static_cast<float>(t.Width()) - 0.5f;
+    const float fy = v * static_cast<float>(t.Height()) - 0.5f;
+    const int ix = FloorToInt(fx);
+    const int iy = FloorToInt(fy);
+    const float tx = fx - static_cast<float>(ix);
+    const float ty = fy - static_cast<float>(iy);
+    const int x0 = ClampIndex(ix, t.Width());
+    const int x1 = ClampIndex(ix + 1, t.Width());
+    const int y0 = ClampIndex(iy, t.Height());
+    const int y1 = ClampIndex(iy + 1, t.Height());
+    const Pixel p[4] = {t.At(x0, y0), t.At(x1, y0), t.At(x0, y1), t.At(x1, y1)};
+    const float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+    float a = 0;
+    float r = 0;
+    float g = 0;
+    float b = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float wa = w[i] * static_cast<float>(PixelA(p[i]));
+        a += wa;
+        r += wa * static_cast<float>(PixelR(p[i]));
+        g += wa * static_cast<float>(PixelG(p[i]));
+        b += wa * static_cast<float>(PixelB(p[i]));
+    }
+    if (a <= 0.0f) {
+        return {0, 0, 0, 0};
+    }
+    const float inv = 1.0f / a;
+    return {r * inv, g * inv, b * inv, a};
+}
+
+struct Edge {
+    float a, b, c;
+};
+
+struct Planes {
+    // value = base + dx * (x - x0) + dy * (y - y0)
+    float base[7];
+    float dx[7];
+    float dy[7];
+};
+
+enum Attr { kQ, kUq, kVq, kR, kG, kB, kA };
+
+template <bool Textured, bool Perspective, bool FlatColour, bool Bilinear>
+void DrawSpan(Pixel* row, int i0, int i1, float* val, const float* dx, const Image* texture, const float* flat) {
+    for (int i = i0; i <= i1; ++i) {
+        float r;
+        float g;
+        float b;
+        float a;
+        if constexpr (FlatColour) {
+            r = flat[0];
+            g = flat[1];
+            b = flat[2];
+            a = flat[3];
+        } else {
+            r = val[kR];
+            g = val[kG];
+            b = val[kB];
+            a = val[kA];
+        }
+        if constexpr (Textured) {
+            float u = val[kUq];
+            float v = val[kVq];
+            if constexpr (Perspective) {
+                const float inv = 1.0f / val[kQ];
+                u *= inv;
+                v *= inv;
+            }
+            const Texel t = Bilinear ? SampleBilinear(*texture, u, v) : SampleNearest(*texture, u, v);
+            // the colour is 0..1 here, the texel 0..255
+            r *= t.r;
+            g *= t.g;
+            b *= t.b;
+            a *= t.a;
+        }
+        BlendPixel(row[i], ToChannel(r), ToChannel(g), ToChannel(b), ToChannel(a));
+        for (int k = 0; k < 7; ++k) {
+            val[k] += dx[k];
+        }
+    }
+}
+
+using SpanFn = void (*)(Pixel*, int, int, float*, const float*, const Image*, const float*);
+
+SpanFn PickSpan(bool textured, bool perspective, bool flat, bool bilinear) {
+    if (!textured) {
+        return flat ? &DrawSpan<false, false, true, false> : &DrawSpan<false, false, false, false>;
+    }
+    if (bilinear) {
+        if (perspective) {
+            return flat ? &DrawSpan<true, true, true, true> : &DrawSpan<true, true, false, true>;
+        }
+        return flat ? &DrawSpan<true, false, true, true> : &DrawSpan<true, false, false, true>;
+    }
+    if (perspective) {
+        return flat ? &DrawSpan<true, true, true, false> : &DrawSpan<true, true, false, false>;
+    }
+    return flat ? &DrawSpan<true, false, true, false> : &DrawSpan<true, false, false, false>;
+}
+
+bool SameColour(const Rgba& a, const Rgba& b) { return a == b; }
+
+} // namespace
+
+PixelRect PixelRect::Intersect(const PixelRect& o) const {
+    PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    if (r.Empty()) {
+        return {r.x0, r.y0, r.x0, r.y0};
+    }
+    return r;
+}
+
+Rasterizer::Rasterizer(Image& target) : m_target(&target), m_clip{0, 0, target.Width(), target.Height()} {}
+
+void Rasterizer::SetClip(const PixelRect& clip) {
+    m_clip = clip.Intersect({0, 0, m_target->Width(), m_target->Height()});
+}
+
+void Rasterizer::Triangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
+                          const Image* texture) {
+    if (m_clip.Empty()) {
+        return;
+    }
+    if (texture != nullptr && texture->Empty()) {
+        return;
+    }
+    const RasterVertex* p0 = &va;
+    const RasterVertex* p1 = &vb;
+    const RasterVertex* p2 = &vc;
+    float area = (p1->x - p0->x) * (p2->y - p0->y) - (p2->x - p0->x) * (p1->y - p0->y);
+    if (!(std::abs(area) > 1e-9f)) {
+        return; // degenerate (or not a number)
+    }
+    if (area < 0.0f) {
+        std::swap(p1, p2);
+        area = -area;
+    }
+    const float minX = std::min({p0->x, p1->x, p2->x});
+    const float maxX = std::max({p0->x, p1->x, p2->x});
+    const float minY = std::min({p0->y, p1->y, p2->y});
+    const float maxY = std::max({p0->y, p1->y, p2->y});
+    const int rowStart = std::max(m_clip.y0, FloorToInt(minY));
+    const int rowEnd = std::min(m_clip.y1, CeilToInt(maxY)); // exclusive
+    const int colStart = std::max(m_clip.x0, FloorToInt(minX));
+    const int colEnd = std::min(m_clip.x1, CeilToInt(maxX)) - 1; // inclusive
+    if (rowStart >= rowEnd || colStart > colEnd) {
+        return;
+    }
+
+    const RasterVertex* pts[3] = {p0, p1, p2};
+    Edge edges[3];
+    for (int e = 0; e < 3; ++e) {
+        const RasterVertex& s = *pts[e];
+        const RasterVertex& t = *pts[(e + 1) % 3];
+        const float a = s.y - t.y;
+        const float b = t.x - s.x;
+        edges[e] = {a, b, -(a * s.x + b * s.y)};
+    }
+
+    const float x0 = p0->x;
+    const float y0 = p0->y;
+    const float ex1 = p1->x - x0;
+    const float ey1 = p1->y - y0;
+    const float ex2 = p2->x - x0;
+    const float ey2 = p2->y - y0;
+    const float invArea = 1.0f / area;
+    Planes pl{};
+    auto plane = [&](int k, float f0, float f1, float f2) {
+        pl.base[k] = f0;
+        pl.dx[k] = ((f1 - f0) * ey2 - (f2 - f0) * ey1) * invArea;
+        pl.dy[k] = ((f2 - f0) * ex1 - (f1 - f0) * ex2) * invArea;
+    };
+    const bool textured = texture != nullptr;
+    plane(kQ, p0->q, p1->q, p2->q);
+    plane(kUq, p0->u * p0->q, p1->u * p1->q, p2->u * p2->q);
+    plane(kVq, p0->v * p0->q, p1->v * p1->q, p2->v * p2->q);
+    const bool perspective = textured && (std::abs(pl.dx[kQ]) > 1e-9f * std::abs(pl.base[kQ]) ||
+                                          std::abs(pl.dy[kQ]) > 1e-9f * std::abs(pl.base[kQ]));
+    if (textured && !perspective) {
+        // affine: interpolate u and v themselves
+        plane(kUq, p0->u, p1->u, p2->u);
+        plane(kVq, p0->v, p1->v, p2->v);
+    }
+    // Colours run 0..255 without a texture and 0..1 (a tint) with one.
+    const float scale = textured ? 1.0f : 255.0f;
+    plane(kR, p0->colour.r * scale, p1->colour.r * scale, p2->colour.r * scale);
+    plane(kG, p0->colour.g * scale, p1->colour.g * scale, p2->colour.g * scale);
+    plane(kB, p0->colour.b * scale, p1->colour.b * scale, p2->colour.b * scale);
+    plane(kA, p0->colour.a * scale, p1->colour.a * scale, p2->colour.a * scale);
+    const bool flat = SameColour(p0->colour, p1->colour) && SameColour(p0->colour, p2->colour);
+    const float flatColour[4] = {p0->colour.r * scale, p0->colour.g * scale, p0->colour.b * scale,
+                                 p0->colour.a * scale};
+    if (flat && !textured && p0->colour.a <= 0.0f) {
+        return;
+    }
+    const SpanFn span = PickSpan(textured, perspective, flat, m_filter == TextureFilter::Bilinear);
+
+    for (int y = rowStart; y < rowEnd; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        int i0 = colStart;
+        int i1 = colEnd;
+        bool empty = false;
+        for (const Edge& e : edges) {
+            const float rowValue = e.b * py + e.c;
+            if (e.a == 0.0f) {
+                // a horizontal edge: inclusive when the inside lies below it (a top edge)
+                if (!(rowValue > 0.0f || (rowValue == 0.0f && e.b > 0.0f))) {
+                    empty = true;
+                    break;
+                }
+                continue;
+            }
+            const float cross = -rowValue / e.a - 0.5f;
+            if (e.a > 0.0f) {
+                i0 = std::max(i0, CeilToInt(cross)); // left edges are inclusive
+            } else {
+                i1 = std::min(i1, CeilToInt(cross) - 1); // right edges are exclusive
+            }
+        }
+        if (empty || i0 > i1) {
+            continue;
+        }
+        const float fx = static_cast<float>(i0) + 0.5f - x0;
+        const float fy = py - y0;
+        float val[7];
+        for (int k = 0; k < 7; ++k) {
+            val[k] = pl.base[k] + pl.dx[k] * fx + pl.dy[k] * fy;
+        }
+        span(m_target->Row(y), i0, i1, val, pl.dx, texture, flatColour);
+    }
+}
+
+bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
+    constexpr float kEps = 1e-3f;
+    float xs[2] = {v[0].x, v[0].x};
+    float ys[2] = {v[0].y, v[0].y};
+    for (int i = 1; i < 4; ++i) {
+        xs[0] = std::min(xs[0], v[i].x);
+        xs[1] = std::max(xs[1], v[i].x);
+        ys[0] = std::min(ys[0], v[i].y);
+        ys[1] = std::max(ys[1], v[i].y);
+    }
+    // corner index by (right, bottom)
+    const RasterVertex* corner[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+    for (int i = 0; i < 4; ++i) {
+        const bool left = std::abs(v[i].x - xs[0]) < kEps;
+        const bool right = std::abs(v[i].x - xs[1]) < kEps;
+        const bool top = std::abs(v[i].y - ys[0]) < kEps;
+        const bool bottom = std::abs(v[i].y - ys[1]) < kEps;
+        if ((left == right) || (top == bottom)) {
+            return false;
+        }
+        const RasterVertex*& slot = corner[right ? 1 : 0][bottom ? 1 : 0];
+        if (slot != nullptr) {
+            return false;
+        }
+        slot = &v[i];
+        if (v[i].q != v[0].q || !SameColour(v[i].colour, v[0].colour)) {
+            return false;
+        }
+    }
+    const RasterVertex& tl = *corner[0][0];
+    const RasterVertex& tr = *corner[1][0];
+    const RasterVertex& bl = *corner[0][1];
+    const RasterVertex& br = *corner[1][1];
+    if (texture != nullptr) {
+        // u must follow x alone and v follow y alone
+        if (std::abs(tl.u - bl.u) > 1e-6f || std::abs(tr.u - br.u) > 1e-6f || std::abs(tl.v - tr.v) > 1e-6f ||
+            std::abs(bl.v - br.v) > 1e-6f) {
+            return false;
+        }
+    }
+    const int i0 = std::max(m_clip.x0, CeilToInt(xs[0] - 0.5f));
+    const int i1 = std::min(m_clip.x1, CeilToInt(xs[1] - 0.5f)); // exclusive
+    const int j0 = std::max(m_clip.y0, CeilToInt(ys[0] - 0.5f));
+    const int j1 = std::min(m_clip.y1, CeilToInt(ys[1] - 0.5f));
+    if (i0 >= i1 || j0 >= j1) {
+        return true;
+    }
+    const Rgba c = tl.colour;
+    if (texture == nullptr) {
+        FillRect({i0, j0, i1, j1}, c);
+        return true;
+    }
+    const float dudx = (tr.u - tl.u) / (xs[1] - xs[0]);
+    const float dvdy = (bl.v - tl.v) / (ys[1] - ys[0]);
+    const bool bilinear = m_filter == TextureFilter::Bilinear;
+    for (int j = j0; j < j1; ++j) {
+        const float vv = tl.v + (static_cast<float>(j) + 0.5f - ys[0]) * dvdy;
+        Pixel* row = m_target->Row(j);
+        float uu = tl.u + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
+        for (int i = i0; i < i1; ++i, uu += dudx) {
+            const Texel t = bilinear ? SampleBilinear(*texture, uu, vv) : SampleNearest(*texture, uu, vv);
+            BlendPixel(row[i], ToChannel(t.r * c.r), ToChannel(t.g * c.g), ToChannel(t.b * c.b),
+                       ToChannel(t.a * c.a));
+        }
+    }
+    return true;
+}
+
+void Rasterizer::Quad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterVertex& d,
+                      const Image* texture) {
+    if (texture != nullptr && texture->Empty()) {
+        return;
+    }
+    const RasterVertex v[4] = {a, b, c, d};
+    if (UprightQuad(v, texture)) {
+        return;
+    }
+    Triangle(a, b, c, texture);
+    Triangle(a, c, d, texture);
+}
+
+void Rasterizer::FillRect(const PixelRect& rect, Rgba colour) {
+    const PixelRect r = rect.Intersect(m_clip);
+    if (r.Empty() || colour.a <= 0.0f) {
+        return;
+    }
+    const Pixel p = ToPixel(colour);
+    if (PixelA(p) == 255) {
+        ClearRect(r, p);
+        return;
+    }
+    for (int y = r.y0; y < r.y1; ++y) {
+        Pixel* row = m_target->Row(y);
+        for (int x = r.x0; x < r.x1; ++x) {
+            BlendPixel(row[x], PixelR(p), PixelG(p), PixelB(p), PixelA(p));
+        }
+    }
+}
+
+void Rasterizer::ClearRect(const PixelRect& rect, Pixel value) {
+    const PixelRect r = rect.Intersect(m_clip);
+    for (int y = r.y0; y < r.y1; ++y) {
+        std::fill(m_target->Row(y) + r.x0, m_target->Row(y) + r.x1, value);
+    }
+}
+
+} // namespace varo
