@@ -1,12 +1,12 @@
 // Feeds arbitrary bytes to the object-graph reader. Besides never crashing, whatever it accepts
 // must encode again, and that encoding must read back and encode to the same bytes.
+#include "persistence/NrbfReader.h"
+#include "persistence/NrbfWriter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-
-#include "persistence/NrbfReader.h"
-#include "persistence/NrbfWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const varo::NrbfResult<varo::NrbfValue> read = varo::NrbfReader::Read(std::span(data, size));

@@ -1,0 +1,56 @@
+// Cost of writing and reading a save-slot shaped graph: a record holding a list of 1,000 records,
+// each a few strings, integers and booleans.
+#include "persistence/NrbfReader.h"
+#include "persistence/NrbfWriter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace varo;
+
+NrbfValue SaveSlotGraph(int entries) {
+    NrbfList gathered = NrbfList::OfObjects("VaroCollectibles+CollectiblesData");
+    for (int i = 0; i < entries; ++i) {
+        auto entry = NrbfObject::Make("VaroCollectibles+CollectiblesData");
+        entry->AddEnum("Type", "VaroCollectibles+VaroCollectiblesType", i % 2)
+            .AddString("LevelName", "W0" + std::to_string(i % 9) + "_Level" + std::to_string(i % 7))
+            .AddString("CubeName", "Cube" + std::to_string(i))
+            .AddInt32("Order", i)
+            .AddBoolean("Locked", i % 3 == 0);
+        gathered.Add(entry);
+    }
+    auto collectibles = NrbfObject::Make("VaroSave+CollectiblesSaveData");
+    collectibles->AddInt32("NbrEnemiesKill", 12)
+        .AddInt32("NbrCollectiblesCubes", entries / 2)
+        .AddInt32("NbrCollectiblesClues", entries / 2)
+        .AddInt32("CollectiblesCluesUsed", 0)
+        .Add("CollectiblesGathered", std::move(gathered));
+    auto slot = NrbfObject::Make("VaroSave+SlotData");
+    slot->AddInt32("SlotNbr", 0).AddSingle("TimePlayed", 3600.5f).Add("CollectiblesData", collectibles);
+    return slot;
+}
+
+void BM_WriteSaveSlot(benchmark::State& state) {
+    const NrbfValue graph = SaveSlotGraph(1000);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto encoded = NrbfWriter::Write(graph);
+        bytes = encoded.Value().size();
+        benchmark::DoNotOptimize(encoded);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteSaveSlot);
+
+void BM_ReadSaveSlot(benchmark::State& state) {
+    const std::vector<std::uint8_t> encoded = NrbfWriter::Write(SaveSlotGraph(1000)).Value();
+    for (auto _ : state) {
+        auto graph = NrbfReader::Read(encoded);
+        benchmark::DoNotOptimize(graph);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
+}
+BENCHMARK(BM_ReadSaveSlot);
+
+} // namespace

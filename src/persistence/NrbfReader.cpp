@@ -1,0 +1,837 @@
+#include "persistence/NrbfReader.h"
+
+#include "persistence/NrbfFormat.h"
+
+#include <bit>
+#include <deque>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace varo {
+
+namespace {
+
+using nrbf::RecordType;
+
+// What the decoded graph may take, in bytes: a fixed allowance plus a multiple of the stream's
+// size. Null runs, references to shared strings and repeated class metadata let a few bytes stand
+// for a lot of graph; this keeps a hostile stream from making that unbounded.
+constexpr std::size_t kBaseBudget = std::size_t{16} << 20;
+constexpr std::size_t kBudgetPerStreamByte = 64;
+
+// Member names and types of a class, shared by every record of that class.
+struct Layout {
+    std::string className;
+    std::string library;
+    std::vector<std::string> names;
+    std::vector<std::optional<NrbfType>> types; // none: the record did not say
+};
+
+// A member value or an array item as read, before references are resolved.
+struct Slot {
+    enum class Kind : std::uint8_t { Null, Primitive, Reference, Node };
+    Kind kind = Kind::Null;
+    NrbfPrimitive primitive = NrbfPrimitive::Int32;
+    std::int32_t reference = 0; // Reference: the id named
+    std::uint64_t bits = 0;     // Primitive: the value's bits; Node: index of the nested record
+    std::size_t offset = 0;
+};
+
+// One object record: a class instance, an array or a string.
+struct Node {
+    enum class Kind : std::uint8_t { Class, Array, String };
+    enum class State : std::uint8_t { Unresolved, Resolving, Resolved };
+    Kind kind = Kind::Class;
+    std::int32_t id = 0;
+    std::size_t offset = 0;
+    std::shared_ptr<const Layout> layout; // Class
+    NrbfType elementType;                 // Array
+    std::string text;                     // String
+    std::vector<Slot> slots;
+    State state = State::Unresolved;
+    NrbfValue resolved;
+};
+
+std::size_t PrimitiveSize(NrbfPrimitive primitive) {
+    switch (primitive) {
+    case NrbfPrimitive::Boolean:
+        return 1;
+    case NrbfPrimitive::Int32:
+    case NrbfPrimitive::Single:
+        return 4;
+    case NrbfPrimitive::Int64:
+    case NrbfPrimitive::Double:
+        return 8;
+    }
+    return 0;
+}
+
+NrbfValue PrimitiveValue(const Slot& slot) {
+    switch (slot.primitive) {
+    case NrbfPrimitive::Boolean:
+        return NrbfValue::Boolean(slot.bits != 0);
+    case NrbfPrimitive::Int32:
+        return NrbfValue::Int32(static_cast<std::int32_t>(static_cast<std::uint32_t>(slot.bits)));
+    case NrbfPrimitive::Int64:
+        return NrbfValue::Int64(static_cast<std::int64_t>(slot.bits));
+    case NrbfPrimitive::Single:
+        return NrbfValue::Single(std::bit_cast<float>(static_cast<std::uint32_t>(slot.bits)));
+    case NrbfPrimitive::Double:
+        return NrbfValue::Double(std::bit_cast<double>(slot.bits));
+    }
+    return {};
+}
+
+bool IsObjectRecord(std::uint8_t code) {
+    switch (static_cast<RecordType>(code)) {
+    case RecordType::ClassWithId:
+    case RecordType::SystemClassWithMembers:
+    case RecordType::ClassWithMembers:
+    case RecordType::SystemClassWithMembersAndTypes:
+    case RecordType::ClassWithMembersAndTypes:
+    case RecordType::BinaryObjectString:
+    case RecordType::BinaryArray:
+    case RecordType::ArraySinglePrimitive:
+    case RecordType::ArraySingleObject:
+    case RecordType::ArraySingleString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class Decoder {
+public:
+    explicit Decoder(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes), m_budget(kBaseBudget + kBudgetPerStreamByte * bytes.size()) {}
+
+    NrbfResult<NrbfValue> Run();
+
+private:
+    bool Fail(std::string message, std::size_t offset) {
+        if (!m_error) {
+            m_error = NrbfError{std::move(message), offset};
+        }
+        return false;
+    }
+    bool Fail(std::string message) { return Fail(std::move(message), m_pos); }
+    std::size_t Left() const { return m_bytes.size() - m_pos; }
+    bool Need(std::uint64_t count) {
+        return count <= Left() || Fail("unexpected end of the stream (" + std::to_string(count) +
+                                       " bytes needed, " + std::to_string(Left()) + " left)");
+    }
+    bool Charge(std::uint64_t bytes) {
+        if (bytes > m_budget) {
+            return Fail("the stream expands beyond what a graph of its size may take");
+        }
+        m_budget -= static_cast<std::size_t>(bytes);
+        return true;
+    }
+
+    bool ReadU8(std::uint8_t& out);
+    bool ReadI32(std::int32_t& out);
+    bool ReadBits(std::size_t size, std::uint64_t& out);
+    bool ReadString(std::string& out);
+    bool ReadCount(const char* what, std::int32_t& out);
+    bool ReadPrimitiveType(NrbfPrimitive& out);
+    bool ReadPrimitive(NrbfPrimitive primitive, Slot& out);
+    bool ReadLibrary();
+    bool ReadLibraryName(std::string& out);
+    bool ReadTypeInfo(std::uint8_t kind, NrbfType& out);
+
+    bool ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth, std::size_t& index);
+    bool ReadClassRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
+    bool ReadArrayRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
+    bool AddNode(Node node, std::size_t& index);
+    bool ReadArrayItems(std::size_t index, std::int32_t length, int depth);
+    // A member value or array item given as a record. With `nullRun`, null runs are allowed and
+    // give their count there.
+    bool ReadValueRecord(int depth, Slot& out, std::int64_t* nullRun);
+
+    bool ResolveSlot(const Slot& slot, int depth, NrbfValue& out);
+    bool ResolveNode(std::size_t index, int depth, NrbfValue& out);
+    bool BuildArray(Node& node, int depth, NrbfValue& out);
+    bool BuildClass(Node& node, int depth, NrbfValue& out);
+
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+    std::size_t m_budget;
+    std::optional<NrbfError> m_error;
+    std::deque<Node> m_nodes;
+    std::unordered_map<std::int32_t, std::size_t> m_nodeById;
+    std::unordered_map<std::int32_t, std::shared_ptr<const Layout>> m_metadata;
+    std::unordered_map<std::string, std::shared_ptr<const Layout>> m_typedLayouts;
+    std::unordered_map<std::int32_t, std::string> m_libraries;
+};
+
+bool Decoder::ReadU8(std::uint8_t& out) {
+    if (!Need(1)) {
+        return false;
+    }
+    out = m_bytes[m_pos++];
+    return true;
+}
+
+bool Decoder::ReadBits(std::size_t size, std::uint64_t& out) {
+    if (!Need(size)) {
+        return false;
+    }
+    out = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        out |= static_cast<std::uint64_t>(m_bytes[m_pos + i]) << (8 * i);
+    }
+    m_pos += size;
+    return true;
+}
+
+bool Decoder::ReadI32(std::int32_t& out) {
+    std::uint64_t bits = 0;
+    if (!ReadBits(4, bits)) {
+        return false;
+    }
+    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return true;
+}
+
+bool Decoder::ReadString(std::string& out) {
+    const std::size_t start = m_pos;
+    std::uint32_t length = 0;
+    for (int i = 0;; ++i) {
+        std::uint8_t byte = 0;
+        if (!ReadU8(byte)) {
+            return false;
+        }
+        if (i == 4 && byte > 0x07) {
+            return Fail("string length prefix is out of range", start);
+        }
+        length |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * i);
+        if ((byte & 0x80) == 0) {
+            break;
+        }
+    }
+    if (length > Left()) {
+        return Fail("string of " + std::to_string(length) + " bytes, but only " + std::to_string(Left()) +
+                        " bytes are left",
+                    start);
+    }
+    out.assign(reinterpret_cast<const char*>(m_bytes.data() + m_pos), length);
+    m_pos += length;
+    return true;
+}
+
+bool Decoder::ReadCount(const char* what, std::int32_t& out) {
+    const std::size_t start = m_pos;
+    if (!ReadI32(out)) {
+        return false;
+    }
+    if (out < 0) {
+        return Fail(std::string(what) + " " + std::to_string(out) + " is negative", start);
+    }
+    return true;
+}
+
+bool Decoder::ReadPrimitiveType(NrbfPrimitive& out) {
+    const std::size_t start = m_pos;
+    std::uint8_t code = 0;
+    if (!ReadU8(code)) {
+        return false;
+    }
+    switch (static_cast<NrbfPrimitive>(code)) {
+    case NrbfPrimitive::Boolean:
+    case NrbfPrimitive::Double:
+    case NrbfPrimitive::Int32:
+    case NrbfPrimitive::Int64:
+    case NrbfPrimitive::Single:
+        out = static_cast<NrbfPrimitive>(code);
+        return true;
+    }
+    return Fail("unsupported primitive type " + std::to_string(code), start);
+}
+
+bool Decoder::ReadPrimitive(NrbfPrimitive primitive, Slot& out) {
+    out.kind = Slot::Kind::Primitive;
+    out.primitive = primitive;
+    out.offset = m_pos;
+    return ReadBits(PrimitiveSize(primitive), out.bits);
+}
+
+bool Decoder::ReadLibrary() {
+    const std::size_t start = m_pos - 1;
+    std::int32_t id = 0;
+    std::string name;
+    if (!ReadI32(id) || !ReadString(name)) {
+        return false;
+    }
+    if (!m_libraries.emplace(id, std::move(name)).second) {
+        return Fail("library id " + std::to_string(id) + " is defined twice", start);
+    }
+    return true;
+}
+
+bool Decoder::ReadLibraryName(std::string& out) {
+    const std::size_t start = m_pos;
+    std::int32_t id = 0;
+    if (!ReadI32(id)) {
+        return false;
+    }
+    auto it = m_libraries.find(id);
+    if (it == m_libraries.end()) {
+        return Fail("reference to unknown library id " + std::to_string(id), start);
+    }
+    out = it->second;
+    return true;
+}
+
+bool Decoder::ReadTypeInfo(std::uint8_t kind, NrbfType& out) {
+    out = NrbfType{};
+    out.kind = static_cast<NrbfType::Kind>(kind);
+    switch (out.kind) {
+    case NrbfType::Kind::Primitive:
+    case NrbfType::Kind::PrimitiveArray:
+        return ReadPrimitiveType(out.primitive);
+    case NrbfType::Kind::SystemClass:
+        return ReadString(out.className);
+    case NrbfType::Kind::Class:
+        return ReadString(out.className) && ReadLibraryName(out.library);
+    default:
+        return true;
+    }
+}
+
+bool Decoder::AddNode(Node node, std::size_t& index) {
+    if (!Charge(sizeof(Node))) {
+        return false;
+    }
+    if (!m_nodeById.emplace(node.id, m_nodes.size()).second) {
+        return Fail("object id " + std::to_string(node.id) + " is defined twice", node.offset);
+    }
+    index = m_nodes.size();
+    m_nodes.push_back(std::move(node));
+    return true;
+}
+
+bool Decoder::ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth, std::size_t& index) {
+    const auto type = static_cast<RecordType>(code);
+    switch (type) {
+    case RecordType::BinaryObjectString: {
+        Node node;
+        node.kind = Node::Kind::String;
+        node.offset = offset;
+        return ReadI32(node.id) && ReadString(node.text) && AddNode(std::move(node), index);
+    }
+    case RecordType::BinaryArray:
+    case RecordType::ArraySinglePrimitive:
+    case RecordType::ArraySingleObject:
+    case RecordType::ArraySingleString:
+        return ReadArrayRecord(type, offset, depth, index);
+    default:
+        return ReadClassRecord(type, offset, depth, index);
+    }
+}
+
+bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, std::size_t& index) {
+    Node node;
+    node.kind = Node::Kind::Class;
+    node.offset = offset;
+    if (!ReadI32(node.id)) {
+        return false;
+    }
+
+    if (type == RecordType::ClassWithId) {
+        std::int32_t metadataId = 0;
+        const std::size_t at = m_pos;
+        if (!ReadI32(metadataId)) {
+            return false;
+        }
+        auto it = m_metadata.find(metadataId);
+        if (it == m_metadata.end()) {
+            return Fail("class record refers to unknown metadata id " + std::to_string(metadataId), at);
+        }
+        node.layout = it->second;
+    } else {
+        auto layout = std::make_shared<Layout>();
+        std::int32_t count = 0;
+        if (!ReadString(layout->className) || !ReadCount("member count", count)) {
+            return false;
+        }
+        // Every member takes at least a byte for its name: a larger count cannot be true.
+        if (static_cast<std::size_t>(count) > Left()) {
+            return Fail("member count " + std::to_string(count) + " exceeds the " + std::to_string(Left()) +
+                        " bytes left");
+        }
+        if (!Charge(static_cast<std::uint64_t>(count) *
+                    (sizeof(std::string) + sizeof(std::optional<NrbfType>)))) {
+            return false;
+        }
+        layout->names.resize(static_cast<std::size_t>(count));
+        layout->types.resize(static_cast<std::size_t>(count));
+        for (std::string& name : layout->names) {
+            if (!ReadString(name)) {
+                return false;
+            }
+        }
+        const bool typed = type == RecordType::SystemClassWithMembersAndTypes ||
+                           type == RecordType::ClassWithMembersAndTypes;
+        if (typed) {
+            if (!Need(static_cast<std::size_t>(count))) {
+                return false;
+            }
+            std::vector<std::uint8_t> kinds(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos),
+                                            m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos) + count);
+            for (std::size_t i = 0; i < kinds.size(); ++i) {
+                if (kinds[i] > static_cast<std::uint8_t>(NrbfType::Kind::PrimitiveArray)) {
+                    return Fail("unknown member type kind " + std::to_string(kinds[i]), m_pos + i);
+                }
+            }
+            m_pos += static_cast<std::size_t>(count);
+            for (std::size_t i = 0; i < kinds.size(); ++i) {
+                NrbfType memberType;
+                if (!ReadTypeInfo(kinds[i], memberType)) {
+                    return false;
+                }
+                layout->types[i] = std::move(memberType);
+            }
+        }
+        if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
+            if (!ReadLibraryName(layout->library)) {
+                return false;
+            }
+        }
+        if (typed) {
+            m_typedLayouts.try_emplace(layout->className, layout);
+        } else {
+            // Without types, take them from an earlier typed record of the class; the members that
+            // every enumeration and list has are Int32; the rest must be records.
+            auto known = m_typedLayouts.find(layout->className);
+            for (std::size_t i = 0; i < layout->names.size(); ++i) {
+                const std::string& name = layout->names[i];
+                if (known != m_typedLayouts.end()) {
+                    for (std::size_t j = 0; j < known->second->names.size(); ++j) {
+                        if (known->second->names[j] == name) {
+                            layout->types[i] = known->second->types[j];
+                        }
+                    }
+                }
+                if (!layout->types[i] && (name == nrbf::kEnumValueMember || name == nrbf::kListSizeMember ||
+                                          name == nrbf::kListVersionMember)) {
+                    layout->types[i] = NrbfType::Primitive(NrbfPrimitive::Int32);
+                }
+            }
+        }
+        node.layout = std::move(layout);
+    }
+
+    m_metadata[node.id] = node.layout;
+    std::shared_ptr<const Layout> layout = node.layout;
+    if (!AddNode(std::move(node), index)) {
+        return false;
+    }
+    for (const std::optional<NrbfType>& memberType : layout->types) {
+        Slot slot;
+        const bool ok = memberType && memberType->kind == NrbfType::Kind::Primitive
+                            ? ReadPrimitive(memberType->primitive, slot)
+                            : ReadValueRecord(depth, slot, nullptr);
+        if (!ok || !Charge(sizeof(Slot))) {
+            return false;
+        }
+        m_nodes[index].slots.push_back(slot);
+    }
+    return true;
+}
+
+bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, std::size_t& index) {
+    Node node;
+    node.kind = Node::Kind::Array;
+    node.offset = offset;
+    std::int32_t length = 0;
+    if (!ReadI32(node.id)) {
+        return false;
+    }
+    switch (type) {
+    case RecordType::BinaryArray: {
+        std::uint8_t shape = 0;
+        std::int32_t rank = 0;
+        const std::size_t shapeAt = m_pos;
+        if (!ReadU8(shape) || !ReadI32(rank)) {
+            return false;
+        }
+        if (shape != static_cast<std::uint8_t>(nrbf::BinaryArrayType::Single) || rank != 1) {
+            return Fail("only single-dimension arrays are supported (array kind " + std::to_string(shape) +
+                            ", rank " + std::to_string(rank) + ")",
+                        shapeAt);
+        }
+        std::uint8_t kind = 0;
+        if (!ReadCount("array length", length) || !ReadU8(kind)) {
+            return false;
+        }
+        if (kind > static_cast<std::uint8_t>(NrbfType::Kind::PrimitiveArray)) {
+            return Fail("unknown array item type kind " + std::to_string(kind), m_pos - 1);
+        }
+        if (!ReadTypeInfo(kind, node.elementType)) {
+            return false;
+        }
+        if (node.elementType.IsArray()) {
+            return Fail("arrays of arrays are not supported", m_pos);
+        }
+        break;
+    }
+    case RecordType::ArraySinglePrimitive: {
+        NrbfPrimitive primitive = NrbfPrimitive::Int32;
+        if (!ReadCount("array length", length) || !ReadPrimitiveType(primitive)) {
+            return false;
+        }
+        node.elementType = NrbfType::Primitive(primitive);
+        break;
+    }
+    case RecordType::ArraySingleObject:
+        node.elementType = NrbfType::Object();
+        if (!ReadCount("array length", length)) {
+            return false;
+        }
+        break;
+    default:
+        node.elementType = NrbfType::String();
+        if (!ReadCount("array length", length)) {
+            return false;
+        }
+        break;
+    }
+    return AddNode(std::move(node), index) && ReadArrayItems(index, length, depth);
+}
+
+bool Decoder::ReadArrayItems(std::size_t index, std::int32_t length, int depth) {
+    const NrbfType elementType = m_nodes[index].elementType;
+    if (elementType.kind == NrbfType::Kind::Primitive) {
+        const std::uint64_t size = PrimitiveSize(elementType.primitive);
+        if (!Need(size * static_cast<std::uint64_t>(length)) ||
+            !Charge(sizeof(Slot) * static_cast<std::uint64_t>(length))) {
+            return false;
+        }
+        std::vector<Slot>& slots = m_nodes[index].slots;
+        slots.resize(static_cast<std::size_t>(length));
+        for (Slot& slot : slots) {
+            ReadPrimitive(elementType.primitive, slot);
+        }
+        return true;
+    }
+    std::int64_t filled = 0;
+    while (filled < length) {
+        Slot slot;
+        std::int64_t nullRun = 0;
+        const std::size_t at = m_pos;
+        if (!ReadValueRecord(depth, slot, &nullRun)) {
+            return false;
+        }
+        if (nullRun > length - filled) {
+            return Fail("a run of " + std::to_string(nullRun) + " nulls overflows the array's " +
+                            std::to_string(length - filled) + " remaining items",
+                        at);
+        }
+        const std::int64_t count = slot.kind == Slot::Kind::Null ? nullRun : 1;
+        // Twice the slot size: the vector may hold up to twice what it uses.
+        if (!Charge(2 * sizeof(Slot) * static_cast<std::uint64_t>(count))) {
+            return false;
+        }
+        std::vector<Slot>& slots = m_nodes[index].slots;
+        slots.insert(slots.end(), static_cast<std::size_t>(count), slot);
+        filled += count;
+    }
+    return true;
+}
+
+bool Decoder::ReadValueRecord(int depth, Slot& out, std::int64_t* nullRun) {
+    std::uint8_t code = 0;
+    std::size_t at = m_pos;
+    if (!ReadU8(code)) {
+        return false;
+    }
+    // A library record may come just before the nested record that needs it.
+    while (code == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+        if (!ReadLibrary()) {
+            return false;
+        }
+        at = m_pos;
+        if (!ReadU8(code)) {
+            return false;
+        }
+    }
+    out = Slot{};
+    out.offset = at;
+    switch (static_cast<RecordType>(code)) {
+    case RecordType::ObjectNull:
+        if (nullRun) {
+            *nullRun = 1;
+        }
+        return true;
+    case RecordType::ObjectNullMultiple256:
+    case RecordType::ObjectNullMultiple: {
+        if (!nullRun) {
+            return Fail("a run of nulls outside an array", at);
+        }
+        if (code == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256)) {
+            std::uint8_t count = 0;
+            if (!ReadU8(count)) {
+                return false;
+            }
+            *nullRun = count;
+            return true;
+        }
+        std::int32_t count = 0;
+        if (!ReadCount("null count", count)) {
+            return false;
+        }
+        *nullRun = count;
+        return true;
+    }
+    case RecordType::MemberReference:
+        out.kind = Slot::Kind::Reference;
+        return ReadI32(out.reference);
+    case RecordType::MemberPrimitiveTyped: {
+        NrbfPrimitive primitive = NrbfPrimitive::Int32;
+        if (!ReadPrimitiveType(primitive) || !ReadPrimitive(primitive, out)) {
+            return false;
+        }
+        out.offset = at;
+        return true;
+    }
+    default:
+        break;
+    }
+    if (!IsObjectRecord(code)) {
+        return Fail("unexpected record type " + std::to_string(code), at);
+    }
+    if (depth + 1 > NrbfReader::kMaxDepth) {
+        return Fail("records are nested deeper than " + std::to_string(NrbfReader::kMaxDepth), at);
+    }
+    std::size_t index = 0;
+    if (!ReadObjectRecord(code, at, depth + 1, index)) {
+        return false;
+    }
+    out.kind = Slot::Kind::Node;
+    out.bits = index;
+    return true;
+}
+
+NrbfResult<NrbfValue> Decoder::Run() {
+    std::uint8_t code = 0;
+    std::int32_t rootId = 0;
+    std::int32_t headerId = 0;
+    std::int32_t major = 0;
+    std::int32_t minor = 0;
+    if (!ReadU8(code)) {
+        return *m_error;
+    }
+    if (code != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
+        Fail("the stream does not start with a serialization header", 0);
+        return *m_error;
+    }
+    if (!ReadI32(rootId) || !ReadI32(headerId) || !ReadI32(major) || !ReadI32(minor)) {
+        return *m_error;
+    }
+    if (major != nrbf::kMajorVersion || minor != nrbf::kMinorVersion) {
+        Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor), 9);
+        return *m_error;
+    }
+
+    for (;;) {
+        const std::size_t at = m_pos;
+        if (!ReadU8(code)) {
+            return *m_error;
+        }
+        if (code == static_cast<std::uint8_t>(RecordType::MessageEnd)) {
+            break;
+        }
+        std::size_t index = 0;
+        const bool ok = code == static_cast<std::uint8_t>(RecordType::BinaryLibrary) ? ReadLibrary()
+                        : IsObjectRecord(code) ? ReadObjectRecord(code, at, 0, index)
+                                               : Fail("unexpected record type " + std::to_string(code), at);
+        if (!ok) {
+            return *m_error;
+        }
+    }
+
+    auto root = m_nodeById.find(rootId);
+    if (root == m_nodeById.end()) {
+        Fail("the root object (id " + std::to_string(rootId) + ") is missing", 1);
+        return *m_error;
+    }
+    NrbfValue value;
+    if (!ResolveNode(root->second, 0, value)) {
+        return *m_error;
+    }
+    return value;
+}
+
+bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
+    switch (slot.kind) {
+    case Slot::Kind::Null:
+        out = NrbfValue();
+        return true;
+    case Slot::Kind::Primitive:
+        out = PrimitiveValue(slot);
+        return true;
+    case Slot::Kind::Reference: {
+        auto it = m_nodeById.find(slot.reference);
+        if (it == m_nodeById.end()) {
+            return Fail("reference to unknown object id " + std::to_string(slot.reference), slot.offset);
+        }
+        return ResolveNode(it->second, depth, out);
+    }
+    case Slot::Kind::Node:
+        return ResolveNode(static_cast<std::size_t>(slot.bits), depth, out);
+    }
+    return false;
+}
+
+bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
+    Node& node = m_nodes[index];
+    if (node.kind == Node::Kind::String) {
+        if (!Charge(node.text.size())) {
+            return false;
+        }
+        out = NrbfValue::String(node.text);
+        return true;
+    }
+    if (node.state == Node::State::Resolved) {
+        out = node.resolved;
+        return true;
+    }
+    if (node.state == Node::State::Resolving) {
+        return Fail("reference cycle through object id " + std::to_string(node.id), node.offset);
+    }
+    if (depth > NrbfReader::kMaxDepth) {
+        return Fail("objects are nested deeper than " + std::to_string(NrbfReader::kMaxDepth), node.offset);
+    }
+    node.state = Node::State::Resolving;
+    const bool ok =
+        node.kind == Node::Kind::Array ? BuildArray(node, depth, out) : BuildClass(node, depth, out);
+    if (!ok) {
+        return false;
+    }
+    node.state = Node::State::Resolved;
+    node.resolved = out;
+    return true;
+}
+
+bool Decoder::BuildArray(Node& node, int depth, NrbfValue& out) {
+    if (!Charge(sizeof(NrbfArray) + sizeof(NrbfValue) * node.slots.size())) {
+        return false;
+    }
+    auto array = std::make_shared<NrbfArray>();
+    array->elementType = node.elementType;
+    array->items.reserve(node.slots.size());
+    for (std::size_t i = 0; i < node.slots.size(); ++i) {
+        NrbfValue item;
+        if (!ResolveSlot(node.slots[i], depth + 1, item)) {
+            return false;
+        }
+        if (!NrbfValueFits(array->elementType, item)) {
+            return Fail("item " + std::to_string(i) + " of an array of " + NrbfDescribe(array->elementType) +
+                            " holds " + NrbfDescribe(item),
+                        node.slots[i].offset);
+        }
+        array->items.push_back(std::move(item));
+    }
+    out = NrbfValue(std::move(array));
+    return true;
+}
+
+bool Decoder::BuildClass(Node& node, int depth, NrbfValue& out) {
+    const Layout& layout = *node.layout;
+    std::vector<NrbfValue> values(node.slots.size());
+    for (std::size_t i = 0; i < node.slots.size(); ++i) {
+        if (!ResolveSlot(node.slots[i], depth + 1, values[i])) {
+            return false;
+        }
+        if (layout.types[i] && !NrbfValueFits(*layout.types[i], values[i])) {
+            return Fail("member '" + layout.names[i] + "' of " + layout.className + " is declared " +
+                            NrbfDescribe(*layout.types[i]) + " but holds " + NrbfDescribe(values[i]),
+                        node.slots[i].offset);
+        }
+    }
+
+    if (layout.names.size() == 1 && layout.names[0] == nrbf::kEnumValueMember && values[0].AsInt32()) {
+        if (!Charge(sizeof(NrbfEnum) + layout.className.size() + layout.library.size())) {
+            return false;
+        }
+        out = NrbfEnum{layout.className, *values[0].AsInt32(), layout.library};
+        return true;
+    }
+
+    if (layout.className.starts_with(kNrbfListClassPrefix)) {
+        const NrbfValue* items = nullptr;
+        const NrbfValue* size = nullptr;
+        const NrbfValue* version = nullptr;
+        for (std::size_t i = 0; i < layout.names.size(); ++i) {
+            const std::string& name = layout.names[i];
+            if (name == nrbf::kListItemsMember) {
+                items = &values[i];
+            } else if (name == nrbf::kListSizeMember) {
+                size = &values[i];
+            } else if (name == nrbf::kListVersionMember) {
+                version = &values[i];
+            }
+        }
+        if (items && size && size->AsInt32() && (items->IsNull() || items->AsArray())) {
+            const std::shared_ptr<NrbfArray> array = items->AsArray();
+            const std::size_t capacity = array ? array->items.size() : 0;
+            const std::int32_t count = *size->AsInt32();
+            if (count < 0 || static_cast<std::size_t>(count) > capacity) {
+                return Fail("list " + layout.className + " has _size " + std::to_string(count) + " but " +
+                                std::to_string(capacity) + " items",
+                            node.offset);
+            }
+            NrbfType elementType = array ? array->elementType
+                                         : NrbfListElementType(layout.className).value_or(NrbfType::Object());
+            if (!Charge(sizeof(NrbfList) + sizeof(NrbfValue) * static_cast<std::size_t>(count))) {
+                return false;
+            }
+            NrbfList list(std::move(elementType));
+            if (array) {
+                list.Items().assign(array->items.begin(), array->items.begin() + count);
+            }
+            list.SetCapacity(static_cast<std::int32_t>(capacity));
+            list.SetVersion(version && version->AsInt32() ? *version->AsInt32() : 0);
+            out = NrbfValue(std::move(list));
+            return true;
+        }
+    }
+
+    std::uint64_t cost = sizeof(NrbfObject) + layout.className.size() + layout.library.size();
+    for (std::size_t i = 0; i < layout.names.size(); ++i) {
+        cost += sizeof(NrbfMember) + layout.names[i].size();
+        if (layout.types[i]) {
+            cost += layout.types[i]->className.size() + layout.types[i]->library.size();
+        }
+    }
+    if (!Charge(cost)) {
+        return false;
+    }
+    auto object = NrbfObject::Make(layout.className, layout.library);
+    object->Members().reserve(layout.names.size());
+    for (std::size_t i = 0; i < layout.names.size(); ++i) {
+        NrbfType type =
+            layout.types[i] ? *layout.types[i] : values[i].NaturalType().value_or(NrbfType::Object());
+        object->Add(layout.names[i], std::move(type), std::move(values[i]));
+    }
+    out = NrbfValue(std::move(object));
+    return true;
+}
+
+} // namespace
+
+NrbfResult<NrbfValue> NrbfReader::Read(std::span<const std::uint8_t> bytes) {
+    try {
+        Decoder decoder(bytes);
+        return decoder.Run();
+    } catch (const std::bad_alloc&) {
+        return NrbfError{"out of memory while reading the stream", 0};
+    } catch (const std::exception& e) {
+        return NrbfError{std::string("unexpected failure while reading the stream: ") + e.what(), 0};
+    }
+}
+
+} // namespace varo

@@ -1,0 +1,490 @@
+#include "persistence/NrbfWriter.h"
+
+#include "persistence/NrbfFormat.h"
+
+#include <algorithm>
+#include <bit>
+#include <deque>
+#include <limits>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace varo {
+
+namespace {
+
+using nrbf::RecordType;
+
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+
+std::size_t PrimitiveSize(NrbfPrimitive primitive) {
+    switch (primitive) {
+    case NrbfPrimitive::Boolean:
+        return 1;
+    case NrbfPrimitive::Int32:
+    case NrbfPrimitive::Single:
+        return 4;
+    case NrbfPrimitive::Int64:
+    case NrbfPrimitive::Double:
+        return 8;
+    }
+    return 0;
+}
+
+// Member names and types of a class record as first written, for later instances to refer to.
+struct Metadata {
+    std::int32_t id;
+    std::vector<std::string> names;
+    std::vector<NrbfType> types;
+};
+
+// An object whose reference has been written and whose record comes later.
+struct Pending {
+    std::int32_t id;
+    NrbfValue value;
+    const NrbfList* listItems = nullptr; // set: the `_items` array of this list
+};
+
+class Encoder {
+public:
+    NrbfResult<std::vector<std::uint8_t>> Run(const NrbfValue& root);
+
+private:
+    bool Fail(std::string message) {
+        if (!m_error) {
+            m_error = NrbfError{std::move(message), m_out.size()};
+        }
+        return false;
+    }
+
+    void PutU8(std::uint8_t value) { m_out.push_back(value); }
+    void PutRecord(RecordType type) { PutU8(static_cast<std::uint8_t>(type)); }
+    void PutU32(std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            PutU8(static_cast<std::uint8_t>(value >> shift));
+        }
+    }
+    void PutU64(std::uint64_t value) {
+        for (int shift = 0; shift < 64; shift += 8) {
+            PutU8(static_cast<std::uint8_t>(value >> shift));
+        }
+    }
+    void PutI32(std::int32_t value) { PutU32(static_cast<std::uint32_t>(value)); }
+    bool PutString(std::string_view text);
+    void PutPrimitive(const NrbfValue& value);
+    void PutReference(std::int32_t id) {
+        PutRecord(RecordType::MemberReference);
+        PutI32(id);
+    }
+
+    std::int32_t NewId() { return m_nextId++; }
+    std::int32_t LibraryId(const std::string& library);
+    std::int32_t ReferenceId(const NrbfValue& value);
+    void FlushNulls();
+
+    bool WritePending(const Pending& pending);
+    bool WriteClassHeader(std::int32_t id, const std::string& className, const std::string& library,
+                          std::span<const std::string_view> names, std::span<const NrbfType* const> types);
+    bool WriteObject(std::int32_t id, const NrbfObject& object);
+    bool WriteList(std::int32_t id, const NrbfList& list);
+    bool WriteEnum(std::int32_t id, const NrbfEnum& value);
+    bool WriteArray(std::int32_t id, const NrbfType& elementType, std::span<const NrbfValue> items,
+                    std::size_t padding);
+    bool WriteSlot(const NrbfType& declared, const NrbfValue& value, bool inArray);
+    bool WriteStringObject(const std::string& text);
+
+    std::vector<std::uint8_t> m_out;
+    std::optional<NrbfError> m_error;
+    std::int32_t m_nextId = nrbf::kRootId;
+    std::unordered_map<const void*, std::int32_t> m_objectIds;
+    std::unordered_map<std::string, std::int32_t> m_stringIds;
+    std::unordered_map<std::string, std::int32_t> m_libraryIds;
+    std::map<std::pair<std::string, std::string>, Metadata, std::less<>> m_metadata; // by class and library
+    std::deque<Pending> m_pending;
+    std::size_t m_nullRun = 0;
+};
+
+const NrbfType kInt32Type = NrbfType::Primitive(NrbfPrimitive::Int32);
+
+bool Encoder::PutString(std::string_view text) {
+    if (static_cast<std::uint64_t>(text.size()) > static_cast<std::uint64_t>(kMaxCount)) {
+        return Fail("string of " + std::to_string(text.size()) + " bytes is too long");
+    }
+    // Length in bytes, seven bits at a time, low bits first; the high bit says another byte follows.
+    auto length = static_cast<std::uint32_t>(text.size());
+    while (length >= 0x80) {
+        PutU8(static_cast<std::uint8_t>(length | 0x80));
+        length >>= 7;
+    }
+    PutU8(static_cast<std::uint8_t>(length));
+    m_out.insert(m_out.end(), text.begin(), text.end());
+    return true;
+}
+
+void Encoder::PutPrimitive(const NrbfValue& value) {
+    switch (value.GetKind()) {
+    case NrbfValue::Kind::Boolean:
+        PutU8(*value.AsBoolean() ? 1 : 0);
+        break;
+    case NrbfValue::Kind::Int32:
+        PutI32(*value.AsInt32());
+        break;
+    case NrbfValue::Kind::Int64:
+        PutU64(static_cast<std::uint64_t>(*value.AsInt64()));
+        break;
+    case NrbfValue::Kind::Single:
+        PutU32(std::bit_cast<std::uint32_t>(*value.AsSingle()));
+        break;
+    case NrbfValue::Kind::Double:
+        PutU64(std::bit_cast<std::uint64_t>(*value.AsDouble()));
+        break;
+    default:
+        break;
+    }
+}
+
+std::int32_t Encoder::LibraryId(const std::string& library) {
+    auto it = m_libraryIds.find(library);
+    if (it != m_libraryIds.end()) {
+        return it->second;
+    }
+    const std::int32_t id = NewId();
+    m_libraryIds.emplace(library, id);
+    PutRecord(RecordType::BinaryLibrary);
+    PutI32(id);
+    PutString(library);
+    return id;
+}
+
+std::int32_t Encoder::ReferenceId(const NrbfValue& value) {
+    auto [it, added] = m_objectIds.try_emplace(value.Identity(), 0);
+    if (added) {
+        it->second = NewId();
+        m_pending.push_back({it->second, value});
+    }
+    return it->second;
+}
+
+void Encoder::FlushNulls() {
+    if (m_nullRun == 1) {
+        PutRecord(RecordType::ObjectNull);
+    } else if (m_nullRun > 1 && m_nullRun < 256) {
+        PutRecord(RecordType::ObjectNullMultiple256);
+        PutU8(static_cast<std::uint8_t>(m_nullRun));
+    } else if (m_nullRun >= 256) {
+        PutRecord(RecordType::ObjectNullMultiple);
+        PutI32(static_cast<std::int32_t>(m_nullRun));
+    }
+    m_nullRun = 0;
+}
+
+NrbfResult<std::vector<std::uint8_t>> Encoder::Run(const NrbfValue& root) {
+    PutRecord(RecordType::SerializedStreamHeader);
+    PutI32(nrbf::kRootId);
+    PutI32(nrbf::kNoHeaderId);
+    PutI32(nrbf::kMajorVersion);
+    PutI32(nrbf::kMinorVersion);
+
+    switch (root.GetKind()) {
+    case NrbfValue::Kind::String:
+        WriteStringObject(*root.AsString());
+        break;
+    case NrbfValue::Kind::Enum:
+        WriteEnum(NewId(), *root.AsEnum());
+        break;
+    case NrbfValue::Kind::Object:
+    case NrbfValue::Kind::List:
+    case NrbfValue::Kind::Array:
+        ReferenceId(root);
+        break;
+    default:
+        Fail("the root of a graph must be an instance, a list, an array, an enumeration value or a string, "
+             "not " +
+             NrbfDescribe(root));
+        break;
+    }
+    while (!m_error && !m_pending.empty()) {
+        const Pending pending = std::move(m_pending.front());
+        m_pending.pop_front();
+        WritePending(pending);
+    }
+    if (m_error) {
+        return *m_error;
+    }
+    PutRecord(RecordType::MessageEnd);
+    return std::move(m_out);
+}
+
+bool Encoder::WritePending(const Pending& pending) {
+    if (pending.listItems) {
+        const NrbfList& list = *pending.listItems;
+        return WriteArray(pending.id, list.ElementType(), list.Items(),
+                          static_cast<std::size_t>(list.Capacity()) - list.Items().size());
+    }
+    switch (pending.value.GetKind()) {
+    case NrbfValue::Kind::Object:
+        return WriteObject(pending.id, *pending.value.AsObject());
+    case NrbfValue::Kind::List:
+        return WriteList(pending.id, *pending.value.AsList());
+    case NrbfValue::Kind::Array: {
+        const NrbfArray& array = *pending.value.AsArray();
+        return WriteArray(pending.id, array.elementType, array.items, 0);
+    }
+    case NrbfValue::Kind::Enum:
+        return WriteEnum(pending.id, *pending.value.AsEnum());
+    default:
+        return Fail("cannot write " + NrbfDescribe(pending.value) + " as an object");
+    }
+}
+
+bool Encoder::WriteClassHeader(std::int32_t id, const std::string& className, const std::string& library,
+                               std::span<const std::string_view> names,
+                               std::span<const NrbfType* const> types) {
+    // Every library the record names is written before it.
+    const std::int32_t libraryId = library.empty() ? 0 : LibraryId(library);
+    for (const NrbfType* type : types) {
+        if (type->kind == NrbfType::Kind::Class) {
+            LibraryId(type->library);
+        }
+    }
+
+    auto known = m_metadata.find(std::make_pair(className, library));
+    if (known != m_metadata.end() &&
+        std::equal(names.begin(), names.end(), known->second.names.begin(), known->second.names.end()) &&
+        std::equal(types.begin(), types.end(), known->second.types.begin(), known->second.types.end(),
+                   [](const NrbfType* a, const NrbfType& b) { return *a == b; })) {
+        PutRecord(RecordType::ClassWithId);
+        PutI32(id);
+        PutI32(known->second.id);
+        return true;
+    }
+
+    PutRecord(library.empty() ? RecordType::SystemClassWithMembersAndTypes
+                              : RecordType::ClassWithMembersAndTypes);
+    PutI32(id);
+    PutString(className);
+    PutI32(static_cast<std::int32_t>(names.size()));
+    for (std::string_view name : names) {
+        PutString(name);
+    }
+    for (const NrbfType* type : types) {
+        PutU8(static_cast<std::uint8_t>(type->kind));
+    }
+    for (const NrbfType* type : types) {
+        switch (type->kind) {
+        case NrbfType::Kind::Primitive:
+        case NrbfType::Kind::PrimitiveArray:
+            PutU8(static_cast<std::uint8_t>(type->primitive));
+            break;
+        case NrbfType::Kind::SystemClass:
+            PutString(type->className);
+            break;
+        case NrbfType::Kind::Class:
+            PutString(type->className);
+            PutI32(LibraryId(type->library));
+            break;
+        default:
+            break;
+        }
+    }
+    if (!library.empty()) {
+        PutI32(libraryId);
+    }
+    if (known == m_metadata.end()) {
+        Metadata metadata{id, std::vector<std::string>(names.begin(), names.end()), {}};
+        for (const NrbfType* type : types) {
+            metadata.types.push_back(*type);
+        }
+        m_metadata.emplace(std::make_pair(className, library), std::move(metadata));
+    }
+    return !m_error;
+}
+
+bool Encoder::WriteObject(std::int32_t id, const NrbfObject& object) {
+    std::vector<std::string_view> names;
+    std::vector<const NrbfType*> types;
+    names.reserve(object.Members().size());
+    types.reserve(object.Members().size());
+    for (const NrbfMember& member : object.Members()) {
+        if (!NrbfValueFits(member.type, member.value)) {
+            return Fail("member '" + member.name + "' of " + object.ClassName() + " is declared " +
+                        NrbfDescribe(member.type) + " but holds " + NrbfDescribe(member.value));
+        }
+        names.push_back(member.name);
+        types.push_back(&member.type);
+    }
+    if (!WriteClassHeader(id, object.ClassName(), object.Library(), names, types)) {
+        return false;
+    }
+    for (const NrbfMember& member : object.Members()) {
+        if (!WriteSlot(member.type, member.value, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Encoder::WriteList(std::int32_t id, const NrbfList& list) {
+    const auto count = static_cast<std::int64_t>(list.Items().size());
+    const std::int64_t capacity = list.Capacity();
+    if (capacity < count || capacity > kMaxCount) {
+        return Fail("list of " + std::to_string(count) + " items cannot have a capacity of " +
+                    std::to_string(capacity));
+    }
+    const NrbfType itemsType = NrbfType::ArrayOf(list.ElementType());
+    const std::string_view names[] = {nrbf::kListItemsMember, nrbf::kListSizeMember,
+                                      nrbf::kListVersionMember};
+    const NrbfType* const types[] = {&itemsType, &kInt32Type, &kInt32Type};
+    if (!WriteClassHeader(id, list.ClassName(), std::string(kNrbfBaseLibrary), names, types)) {
+        return false;
+    }
+    const std::int32_t itemsId = NewId();
+    m_pending.push_back({itemsId, NrbfValue(), &list});
+    PutReference(itemsId);
+    PutI32(static_cast<std::int32_t>(count));
+    PutI32(list.Version());
+    return true;
+}
+
+bool Encoder::WriteEnum(std::int32_t id, const NrbfEnum& value) {
+    const std::string_view names[] = {nrbf::kEnumValueMember};
+    const NrbfType* const types[] = {&kInt32Type};
+    if (!WriteClassHeader(id, value.className, value.library, names, types)) {
+        return false;
+    }
+    PutI32(value.value);
+    return true;
+}
+
+bool Encoder::WriteArray(std::int32_t id, const NrbfType& elementType, std::span<const NrbfValue> items,
+                         std::size_t padding) {
+    if (elementType.IsArray()) {
+        return Fail("arrays of arrays are not supported");
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!NrbfValueFits(elementType, items[i])) {
+            return Fail("item " + std::to_string(i) + " of an array of " + NrbfDescribe(elementType) +
+                        " holds " + NrbfDescribe(items[i]));
+        }
+    }
+    const std::uint64_t length = items.size() + padding;
+    if (length > static_cast<std::uint64_t>(kMaxCount)) {
+        return Fail("array of " + std::to_string(length) + " items is too long");
+    }
+
+    switch (elementType.kind) {
+    case NrbfType::Kind::Primitive:
+        PutRecord(RecordType::ArraySinglePrimitive);
+        PutI32(id);
+        PutI32(static_cast<std::int32_t>(length));
+        PutU8(static_cast<std::uint8_t>(elementType.primitive));
+        for (const NrbfValue& item : items) {
+            PutPrimitive(item);
+        }
+        // A primitive array has no nulls: the unused capacity holds zeros.
+        m_out.insert(m_out.end(), padding * PrimitiveSize(elementType.primitive), 0);
+        return true;
+    case NrbfType::Kind::String:
+        PutRecord(RecordType::ArraySingleString);
+        PutI32(id);
+        PutI32(static_cast<std::int32_t>(length));
+        break;
+    case NrbfType::Kind::Object:
+        PutRecord(RecordType::ArraySingleObject);
+        PutI32(id);
+        PutI32(static_cast<std::int32_t>(length));
+        break;
+    default: {
+        const std::int32_t libraryId =
+            elementType.kind == NrbfType::Kind::Class ? LibraryId(elementType.library) : 0;
+        PutRecord(RecordType::BinaryArray);
+        PutI32(id);
+        PutU8(static_cast<std::uint8_t>(nrbf::BinaryArrayType::Single));
+        PutI32(1); // rank
+        PutI32(static_cast<std::int32_t>(length));
+        PutU8(static_cast<std::uint8_t>(elementType.kind));
+        PutString(elementType.className);
+        if (elementType.kind == NrbfType::Kind::Class) {
+            PutI32(libraryId);
+        }
+        break;
+    }
+    }
+    for (const NrbfValue& item : items) {
+        if (!WriteSlot(elementType, item, true)) {
+            return false;
+        }
+    }
+    m_nullRun += padding;
+    FlushNulls();
+    return true;
+}
+
+bool Encoder::WriteSlot(const NrbfType& declared, const NrbfValue& value, bool inArray) {
+    if (value.IsNull()) {
+        if (inArray) {
+            ++m_nullRun;
+        } else {
+            PutRecord(RecordType::ObjectNull);
+        }
+        return true;
+    }
+    if (inArray) {
+        FlushNulls();
+    }
+    if (declared.kind == NrbfType::Kind::Primitive) {
+        PutPrimitive(value);
+        return true;
+    }
+    if (auto primitive = value.Primitive()) {
+        // A primitive where any object may stand carries its type.
+        PutRecord(RecordType::MemberPrimitiveTyped);
+        PutU8(static_cast<std::uint8_t>(*primitive));
+        PutPrimitive(value);
+        return true;
+    }
+    switch (value.GetKind()) {
+    case NrbfValue::Kind::String:
+        return WriteStringObject(*value.AsString());
+    case NrbfValue::Kind::Enum:
+        if (declared.IsClass()) {
+            // A value of its own declared type is nested in place; it is never referred to.
+            return WriteEnum(-NewId(), *value.AsEnum());
+        }
+        {
+            // Held as an object, the value is boxed: an object of its own, written later.
+            const std::int32_t id = NewId();
+            m_pending.push_back({id, value});
+            PutReference(id);
+        }
+        return true;
+    default:
+        PutReference(ReferenceId(value));
+        return true;
+    }
+}
+
+bool Encoder::WriteStringObject(const std::string& text) {
+    auto [it, added] = m_stringIds.try_emplace(text, 0);
+    if (!added) {
+        PutReference(it->second);
+        return true;
+    }
+    it->second = NewId();
+    PutRecord(RecordType::BinaryObjectString);
+    PutI32(it->second);
+    return PutString(text);
+}
+
+} // namespace
+
+NrbfResult<std::vector<std::uint8_t>> NrbfWriter::Write(const NrbfValue& root) {
+    Encoder encoder;
+    return encoder.Run(root);
+}
+
+} // namespace varo

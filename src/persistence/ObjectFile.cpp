@@ -1,0 +1,120 @@
+#include "persistence/ObjectFile.h"
+
+#include "persistence/NrbfReader.h"
+#include "persistence/NrbfWriter.h"
+#include "platform/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace varo {
+
+namespace {
+
+NrbfError FileError(const std::string& what, const std::filesystem::path& path, int error) {
+    return NrbfError{"cannot " + what + " " + path.string() + ": " + std::strerror(error), 0};
+}
+
+// Writes all of `bytes` to a new file at `path` and makes sure they reach the disk.
+NrbfResult<void> WriteDurably(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return FileError("create", path, errno);
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                         std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const int error = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return FileError("write", path, written ? errno : error);
+    }
+    return {};
+}
+
+} // namespace
+
+NrbfResult<void> ObjectFile::WriteObjectToFile(const std::filesystem::path& path, const NrbfValue& graph) {
+    NrbfResult<std::vector<std::uint8_t>> bytes = NrbfWriter::Write(graph);
+    if (!bytes) {
+        return NrbfError{path.string() + ": " + bytes.Error().message, bytes.Error().offset};
+    }
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    NrbfResult<void> written = WriteDurably(temporary, bytes.Value());
+    if (!written) {
+        return written;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return NrbfError{"cannot replace " + path.string() + ": " + error.message(), 0};
+    }
+    return {};
+}
+
+NrbfResult<NrbfValue> ObjectFile::ReadObjectFromFile(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return FileError("open", path, errno);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[16384];
+    bool tooLarge = false;
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + got > kMaxFileBytes) {
+            tooLarge = true;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (tooLarge) {
+        return NrbfError{path.string() + " is larger than " + std::to_string(kMaxFileBytes) + " bytes", 0};
+    }
+    if (failed) {
+        return FileError("read", path, error);
+    }
+    NrbfResult<NrbfValue> graph = NrbfReader::Read(bytes);
+    if (!graph) {
+        return NrbfError{path.string() + ": " + graph.Error().message, graph.Error().offset};
+    }
+    return graph;
+}
+
+std::size_t ObjectFile::DeleteAllGameSaves(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return 0;
+    }
+    // Listed first, deleted after: removing entries while iterating a folder is not well defined.
+    std::vector<std::filesystem::path> saves;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code kindError;
+        if (!it->is_directory(kindError) && it->path().filename().string().ends_with(".mbs")) {
+            saves.push_back(it->path());
+        }
+    }
+    for (const std::filesystem::path& save : saves) {
+        std::error_code removeError;
+        if (!std::filesystem::remove(save, removeError) && removeError) {
+            Log::Warning("Could not delete " + save.string() + ": " + removeError.message());
+        }
+    }
+    Log::Info("Deleted all " + std::to_string(saves.size()) + " saves.");
+    return saves.size();
+}
+
+} // namespace varo
