@@ -7,6 +7,7 @@ namespace varo {
 const char* CommandLine::HelpText() {
     return "Usage: varo [options]\n"
            "       varo check [DATA_DIR]\n"
+           "       varo save dump FILE | varo save write FILE < JSON\n"
            "\n"
            "Options:\n"
            "  --headless        run without a window (fixed 1/60 s frames, deterministic)\n"
@@ -19,7 +20,9 @@ const char* CommandLine::HelpText() {
            "  --help            show this text\n"
            "\n"
            "Commands:\n"
-           "  check [DATA_DIR]  validate every scene and template; exits non-zero listing each problem\n";
+           "  check [DATA_DIR]  validate every scene and template; exits non-zero listing each problem\n"
+           "  save dump FILE    print an object file (save slot, config, paint file) as JSON\n"
+           "  save write FILE   write an object file from JSON read on standard input\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {

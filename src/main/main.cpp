@@ -7,6 +7,7 @@
 #include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/DataCheck.h"
+#include "main/SaveTool.h"
 #include "platform/DataPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -91,6 +92,9 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "save") {
+        return RunSaveTool(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
     const CommandLine cl = CommandLine::Parse(args);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "varo: %s\n", cl.error.c_str());
