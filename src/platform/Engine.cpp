@@ -50,9 +50,7 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
 
 Engine::~Engine() {
     Quit();
-    for (auto& module : m_modules) {
-        module->Shutdown(*this);
-    }
+    ForEachModule([&](EngineModule& m) { m.Shutdown(*this); });
     m_scenes->UnloadAll();
     m_routines.Clear();
     m_scenes.reset();
@@ -155,9 +153,7 @@ void Engine::RunPhysics() {
         m_time.deltaTime = step;
         m_time.fixedTime += step;
         RunHook(m_physicsHooks, Component::kHookPhysics, &Component::OnPhysicsStep, "OnPhysicsStep");
-        for (auto& module : m_modules) {
-            module->StepPhysics(*this, step);
-        }
+        ForEachModule([&](EngineModule& m) { m.StepPhysics(*this, step); });
         ++m_physicsSteps;
         m_routines.RunPhysicsStepWaits(m_physicsSteps);
         m_time.inPhysicsStep = false;
@@ -240,23 +236,17 @@ void Engine::Frame(float realDelta) {
     m_time.unscaledTime += unscaled;
     ++m_time.frameCount;
 
-    for (auto& module : m_modules) {
-        module->PollInput(*this);
-    }
+    ForEachModule([&](EngineModule& m) { m.PollInput(*this); });
     RunFirstFrames();
     RunPhysics();
     RunHook(m_frameHooks, Component::kHookFrame, &Component::OnFrame, "OnFrame");
     m_routines.RunFrameWaits(m_time.frameCount, m_time.time, m_time.unscaledTime);
     RunHook(m_afterFrameHooks, Component::kHookAfterFrame, &Component::OnAfterFrame, "OnAfterFrame");
-    for (auto& module : m_modules) {
-        module->Render(*this);
-    }
+    ForEachModule([&](EngineModule& m) { m.Render(*this); });
     m_routines.RunEndOfFrameWaits(m_time.frameCount);
     RunDestroyQueue();
     m_scenes->ProcessPending();
-    for (auto& module : m_modules) {
-        module->EndFrame(*this);
-    }
+    ForEachModule([&](EngineModule& m) { m.EndFrame(*this); });
 }
 
 void Engine::RunFrames(int count) {

@@ -86,6 +86,14 @@ public:
     static void Guard(Component& component, const char* hook, F&& call);
 
 private:
+    // By index: a module may be added while another one runs (the first collider adds physics).
+    template <class F>
+    void ForEachModule(F&& call) {
+        for (std::size_t i = 0; i < m_modules.size(); ++i) {
+            call(*m_modules[i]);
+        }
+    }
+
     struct Entry {
         Component* component;
         std::shared_ptr<Lifetime> life;

@@ -9,7 +9,7 @@
 namespace varo {
 
 // Names of the 32 object layers and the known tags, read from data/layers.json:
-//   { "layers": ["Default", "TransparentFX", ...], "tags": ["Untagged", "Player", ...] }
+//   { "layers": ["Default", "Ground", ...], "tags": ["Untagged", "Player", ...] }
 class Layers {
 public:
     static constexpr int kCount = 32;

@@ -1,0 +1,123 @@
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SceneObject.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ShapeColliders.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+using namespace varo;
+
+namespace {
+
+class TriggerCounter : public Component {
+public:
+    void OnTriggerEnter(Collider&) override { ++events; }
+    void OnTriggerStay(Collider&) override { ++events; }
+    void OnTriggerExit(Collider&) override { ++events; }
+    std::uint64_t events = 0;
+};
+
+// A walled arena of 60 x 60 with `bodies` bouncing dynamic boxes (no gravity, elastic, so they
+// never settle) and `triggers` trigger boxes placed by their transforms.
+struct Arena {
+    explicit Arena(int bodies, int triggers) : engine(Config()) {
+        Log::SetQuiet(true);
+        engine.Scenes().CreateScene("Bench");
+        const float half = 30.0f;
+        for (int side = 0; side < 4; ++side) {
+            SceneObject& wall = SceneObject::Create("Wall");
+            const bool vertical = side < 2;
+            const float at = (side % 2 == 0 ? -1.0f : 1.0f) * (half + 0.5f);
+            wall.GetTransform().SetPosition(vertical ? Vec3{at, 0, 0} : Vec3{0, at, 0});
+            wall.AddComponent<BoxCollider>().size = vertical ? Vec2{1, 2 * half + 2} : Vec2{2 * half + 2, 1};
+        }
+        for (int i = 0; i < triggers; ++i) {
+            SceneObject& zone = SceneObject::Create("Zone");
+            zone.GetTransform().SetPosition({Random::Range(-half, half), Random::Range(-half, half), 0});
+            auto& box = zone.AddComponent<BoxCollider>();
+            box.size = {2, 2};
+            box.isTrigger = true;
+            counters.push_back(&zone.AddComponent<TriggerCounter>());
+        }
+        for (int i = 0; i < bodies; ++i) {
+            SceneObject& crate = SceneObject::Create("Crate");
+            const int column = i % 25;
+            const int row = i / 25;
+            crate.GetTransform().SetPosition({-half + 1.2f + static_cast<float>(column) * 2.3f,
+                                              -half + 1.2f + static_cast<float>(row) * 2.3f, 0});
+            Body& body = crate.AddComponent<Body>();
+            body.gravityScale = 0.0f;
+            body.linearDrag = 0.0f;
+            auto& box = crate.AddComponent<BoxCollider>();
+            box.size = {0.8f, 0.8f};
+            box.bounciness = 1.0f;
+            box.friction = 0.0f;
+            const float angle = Random::Range(0.0f, 2.0f * kPi);
+            body.SetVelocity({5.0f * std::cos(angle), 5.0f * std::sin(angle)});
+        }
+        world = &PhysicsWorld::Get();
+        for (int i = 0; i < 10; ++i) {
+            world->StepPhysics(engine, 0.02f);
+        }
+    }
+
+    static EngineConfig Config() {
+        EngineConfig config;
+        config.headless = true;
+        return config;
+    }
+
+    std::uint64_t Events() const {
+        std::uint64_t n = 0;
+        for (const TriggerCounter* c : counters) {
+            n += c->events;
+        }
+        return n;
+    }
+
+    Engine engine;
+    PhysicsWorld* world = nullptr;
+    std::vector<TriggerCounter*> counters;
+};
+
+// One physics step (scene sync, Box2D step, pose write-back, pairs and events) with 500 moving
+// dynamic bodies and 200 triggers.
+void BM_PhysicsStep(benchmark::State& state) {
+    Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::uint64_t before = arena.Events();
+    for (auto _ : state) {
+        arena.world->StepPhysics(arena.engine, 0.02f);
+    }
+    state.counters["pairs"] = static_cast<double>(arena.world->Contacts().PairCount());
+    state.counters["trigger_events_per_step"] = benchmark::Counter(
+        static_cast<double>(arena.Events() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PhysicsStep)->Args({500, 200})->Args({100, 50})->Unit(benchmark::kMicrosecond);
+
+// 10,000 ray casts of 20 units through the same arena (first hit, all layers).
+void BM_Raycasts(benchmark::State& state) {
+    Arena arena(500, 200);
+    std::vector<std::pair<Vec2, Vec2>> rays;
+    for (int i = 0; i < 10000; ++i) {
+        const float angle = Random::Range(0.0f, 2.0f * kPi);
+        rays.emplace_back(Vec2{Random::Range(-28.0f, 28.0f), Random::Range(-28.0f, 28.0f)},
+                          Vec2{std::cos(angle), std::sin(angle)});
+    }
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        for (const auto& [origin, direction] : rays) {
+            hits += Physics::Raycast(origin, direction, 20.0f) ? 1u : 0u;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["rays_per_s"] =
+        benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Raycasts)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/Ref.h"
+#include "platform/physics/PhysicsTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class b2World;
+class b2Contact;
+class b2Fixture;
+
+namespace varo {
+
+class Collider;
+class SceneObject;
+
+// Which colliders touch, and the events that follow from it.
+//
+// After every Box2D step the touching pairs are gathered from two sources: the contacts Box2D
+// keeps (a dynamic body is involved) and an overlap pass of our own for pairs where neither body
+// is dynamic (kinematic, static, and colliders placed by their transform), which Box2D never
+// pairs. The own pass re-tests only the colliders that moved, changed or turned kinematic since
+// the last step. Pairs are keyed by the two colliders, not by Box2D fixtures, so rebuilding a
+// fixture (a resize) or switching a body between dynamic and kinematic moves a pair from one
+// source to the other without an exit and a new enter.
+//
+// Events compare this step's pairs with the last step's: exits first, then enters, then stays,
+// each in the order of the pair's collider creation numbers; within a pair the older collider's
+// side is told first. A pair with a trigger sends trigger events, else contact events. Receivers
+// are the active, enabled components of the collider's object and, for a collider on a child of
+// its body, of the body's object. Before every call the receiver is checked again, so no event
+// reaches an object that a previous call deactivated or destroyed.
+//
+// A collider that is disabled, deactivated or destroyed ends its pairs at once, sending the exits
+// from its OnDisable (it may be gone by the next step).
+class ContactTracker {
+public:
+    explicit ContactTracker(b2World& world) : m_world(world) {}
+
+    // Gathers the pairs touching after a step.
+    void Collect();
+    void Dispatch();
+    // A collider leaves the world: its pairs end now, with exits sent when `notify`.
+    void Forget(Collider& collider, bool notify);
+    // The own overlap pass must look at this collider again.
+    void MarkDirty(Collider& collider);
+    // Box2D's begin-contact report, for the velocity with which two bodies met.
+    void RecordApproach(b2Contact& contact);
+    // No more events (the engine is shutting down).
+    void Silence() { m_silent = true; }
+
+    bool IsTouching(const Collider& a, const Collider& b) const;
+    bool IsTouchingLayers(const Collider& collider, int layerMask) const;
+    std::size_t PairCount() const { return m_touching.size(); }
+
+    struct PairKey {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+        bool operator==(const PairKey&) const = default;
+        bool operator<(const PairKey& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    };
+
+private:
+    enum class Phase { Enter, Stay, Exit };
+
+    struct PairKeyHash {
+        std::size_t operator()(const PairKey& k) const {
+            return static_cast<std::size_t>(k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + 0x632BE59BD9B4E019ull));
+        }
+    };
+
+    struct PairState {
+        Collider* first = nullptr; // the collider created first
+        Collider* second = nullptr;
+        bool trigger = false;
+        bool announced = false; // its enter went out, so its end sends an exit
+        int pointCount = 0;
+        std::array<ContactPoint, Contact::kMaxPoints> points{}; // normals point from first to second
+    };
+
+    struct Ended {
+        PairKey key;
+        Ref<Collider> first;
+        Ref<Collider> second;
+        bool trigger = false;
+    };
+
+    using PairMap = std::unordered_map<PairKey, PairState, PairKeyHash>;
+
+    static PairKey KeyOf(const Collider& a, const Collider& b);
+    static bool Eligible(const Collider& c);
+    PairState& Entry(PairMap& map, Collider& a, Collider& b, bool& aIsFirst);
+    static void AddPoints(PairState& state, const ContactPoint* points, int count);
+    bool TestOwnPair(PairState& state) const;
+    void RunOwnPass();
+
+    void SendExits(std::vector<Ended>& ended);
+    void DeliverLive(const PairKey& key, Phase phase);
+    void Deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, const PairState& state,
+                 Phase phase, bool receiverIsFirst, const PairKey& key);
+    void CallHooks(SceneObject& target, const Ref<Collider>& receiver, const Ref<Collider>& other,
+                   bool trigger, const Contact& contact, Phase phase);
+
+    b2World& m_world;
+    PairMap m_touching; // as of the last dispatch
+    PairMap m_next;     // being gathered
+    PairMap m_own;      // pairs found by the own pass, kept between steps
+    std::vector<Collider*> m_dirty;
+    std::unordered_map<PairKey, Vec2, PairKeyHash> m_approach; // first's velocity minus second's
+    bool m_silent = false;
+};
+
+} // namespace varo

@@ -1,0 +1,674 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/CollisionMatrix.h"
+#include "platform/physics/NativeShape.h"
+#include "platform/physics/ShapeGeometry.h"
+
+#include <algorithm>
+#include <box2d/box2d.h>
+#include <cmath>
+
+namespace varo {
+
+namespace {
+
+b2BodyType ToNative(BodyType type) {
+    switch (type) {
+    case BodyType::Kinematic:
+        return b2_kinematicBody;
+    case BodyType::Static:
+        return b2_staticBody;
+    case BodyType::Dynamic:
+        break;
+    }
+    return b2_dynamicBody;
+}
+
+b2Vec2 ToNative(Vec2 v) {
+    return {v.x, v.y};
+}
+
+// The angle about z of the transform's x axis, in radians.
+float AngleOf(const Transform& t) {
+    const Vec3 right = t.Right();
+    return std::atan2(right.y, right.x);
+}
+
+template <class T>
+void InsertByCreation(std::vector<T*>& list, T& item) {
+    auto at = std::lower_bound(list.begin(), list.end(), &item, [](const T* a, const T* b) {
+        return a->CreationSequence() < b->CreationSequence();
+    });
+    if (at == list.end() || *at != &item) {
+        list.insert(at, &item);
+    }
+}
+
+template <class T>
+void EraseItem(std::vector<T*>& list, T& item) {
+    auto it = std::find(list.begin(), list.end(), &item);
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+} // namespace
+
+struct PhysicsWorld::Callbacks : public b2ContactFilter, public b2ContactListener {
+    explicit Callbacks(ContactTracker& contacts) : tracker(contacts) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return PhysicsWorld::FixturesCollide(a, b); }
+    void BeginContact(b2Contact* contact) override { tracker.RecordApproach(*contact); }
+    ContactTracker& tracker;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : m_world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))), m_tracker(*m_world),
+      m_callbacks(std::make_unique<Callbacks>(m_tracker)) {
+    m_world->SetContactFilter(m_callbacks.get());
+    m_world->SetContactListener(m_callbacks.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Whatever is still registered must not reach into the freed world.
+    for (Collider* c : m_colliders) {
+        c->m_world = nullptr;
+        c->m_owner = nullptr;
+        c->m_fixtures.clear();
+    }
+    for (Body* b : m_bodies) {
+        b->m_world = nullptr;
+        b->m_b2 = nullptr;
+        b->m_registered = false;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->GetModule<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    Engine& engine = Engine::Current();
+    if (PhysicsWorld* world = engine.GetModule<PhysicsWorld>()) {
+        return *world;
+    }
+    return engine.AddModule(std::make_unique<PhysicsWorld>());
+}
+
+Vec2 PhysicsWorld::Gravity() const {
+    const b2Vec2 g = m_world->GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    m_world->SetGravity(ToNative(gravity));
+    for (b2Body* b = m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        b->SetAwake(true);
+    }
+}
+
+Collider* PhysicsWorld::ColliderOf(const b2Fixture* fixture) {
+    return fixture ? reinterpret_cast<Collider*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer)
+                   : nullptr;
+}
+
+bool PhysicsWorld::FixturesContain(const Collider& collider, Vec2 point) {
+    for (const b2Fixture* f : collider.m_fixtures) {
+        if (f->TestPoint(ToNative(point))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PhysicsWorld::FixturesCollide(const b2Fixture* a, const b2Fixture* b) {
+    const Collider* ca = ColliderOf(a);
+    const Collider* cb = ColliderOf(b);
+    if (ca == nullptr || cb == nullptr || ca == cb) {
+        return false;
+    }
+    return CollisionMatrix::LayersCollide(ca->m_layer, cb->m_layer);
+}
+
+// --- registration --------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    c.m_world = this;
+    c.m_needsResolve = true;
+    c.m_shapeDirty = true;
+    c.m_built = false;
+    c.m_layer = c.Object().Layer();
+    InsertByCreation(m_colliders, c);
+    m_changed = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
+    if (c.m_world != this) {
+        return;
+    }
+    DestroyFixtures(c);
+    Detach(c);
+    EraseItem(m_colliders, c);
+    c.m_world = nullptr;
+    c.m_built = false;
+    m_changed = true;
+    // Last: the exits run hooks, which may even enable the collider again.
+    m_tracker.Forget(c, notify);
+}
+
+void PhysicsWorld::EnsureNativeBody(Body& b) {
+    b.m_world = this;
+    if (!b.m_registered) {
+        b.m_registered = true;
+        InsertByCreation(m_bodies, b);
+        m_changed = true;
+    }
+    if (b.m_b2 != nullptr) {
+        return;
+    }
+    const Transform& t = b.GetTransform();
+    const Vec2 position = t.Position().XY();
+    const float angle = AngleOf(t);
+    b2BodyDef def;
+    def.type = ToNative(b.bodyType);
+    def.position = ToNative(position);
+    def.angle = angle;
+    def.linearVelocity = ToNative(b.m_pendingVelocity);
+    def.angularVelocity = b.freezeRotation ? 0.0f : b.m_pendingAngularVelocity * kDegToRad;
+    def.gravityScale = b.gravityScale;
+    def.linearDamping = b.linearDrag;
+    def.angularDamping = b.angularDrag;
+    def.fixedRotation = b.freezeRotation;
+    def.bullet = b.continuousDetection;
+    def.enabled = b.IsActiveAndEnabled() && b.simulated;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&b);
+    b.m_b2 = m_world->CreateBody(&def);
+    b.m_applied = b.Settings();
+    b.m_syncedPosition = position;
+    b.m_syncedAngle = angle;
+    b.m_massDirty = true;
+}
+
+void PhysicsWorld::AddBody(Body& b) {
+    EnsureNativeBody(b);
+    RefreshBodyEnabled(b);
+    MarkSubtree(b.Object());
+}
+
+void PhysicsWorld::RemoveBody(Body& b) {
+    if (b.m_world != this) {
+        return;
+    }
+    const std::vector<Collider*> attached = b.m_colliders;
+    for (Collider* c : attached) {
+        DestroyFixtures(*c);
+        Detach(*c);
+        c->m_needsResolve = true;
+    }
+    if (b.m_b2 != nullptr) {
+        const b2Vec2 v = b.m_b2->GetLinearVelocity();
+        b.m_pendingVelocity = {v.x, v.y};
+        b.m_pendingAngularVelocity = b.m_b2->GetAngularVelocity() * kRadToDeg;
+        m_world->DestroyBody(b.m_b2);
+        b.m_b2 = nullptr;
+    }
+    EraseItem(m_bodies, b);
+    b.m_registered = false;
+    b.m_world = nullptr;
+    MarkSubtree(b.Object());
+    m_changed = true;
+}
+
+void PhysicsWorld::MarkSubtree(SceneObject& object) {
+    m_changed = true;
+    object.Walk([](SceneObject& o) {
+        for (const auto& component : o.Components()) {
+            if (auto* c = dynamic_cast<Collider*>(component.get())) {
+                c->m_needsResolve = true;
+            }
+        }
+    });
+}
+
+void PhysicsWorld::RefreshBodyEnabled(Body& b) {
+    if (b.m_b2 == nullptr) {
+        return;
+    }
+    const bool enabled = b.IsActiveAndEnabled() && b.simulated;
+    if (b.m_b2->IsEnabled() == enabled) {
+        return;
+    }
+    b.m_b2->SetEnabled(enabled);
+    for (Collider* c : b.m_colliders) {
+        m_tracker.MarkDirty(*c);
+    }
+    if (enabled) {
+        b.m_b2->SetAwake(true);
+        WakeAround(*b.m_b2);
+    }
+}
+
+void PhysicsWorld::ApplyBodySettings(Body& b) {
+    if (b.m_b2 == nullptr) {
+        return;
+    }
+    const Body::Applied next = b.Settings();
+    const Body::Applied was = b.m_applied;
+    if (next == was) {
+        return;
+    }
+    b2Body& n = *b.m_b2;
+    if (next.bodyType != was.bodyType) {
+        // Box2D drops the body's contacts here and finds them again before the next step; the
+        // tracker keys pairs by collider, so they carry on without an exit.
+        n.SetType(ToNative(next.bodyType));
+        for (Collider* c : b.m_colliders) {
+            m_tracker.MarkDirty(*c);
+        }
+        WakeAround(n);
+        b.m_massDirty = true;
+    }
+    if (next.gravityScale != was.gravityScale) {
+        n.SetGravityScale(next.gravityScale);
+        n.SetAwake(true);
+    }
+    if (next.linearDrag != was.linearDrag) {
+        n.SetLinearDamping(next.linearDrag);
+    }
+    if (next.angularDrag != was.angularDrag) {
+        n.SetAngularDamping(next.angularDrag);
+    }
+    if (next.freezeRotation != was.freezeRotation) {
+        n.SetFixedRotation(next.freezeRotation);
+        b.m_massDirty = true;
+    }
+    if (next.continuousDetection != was.continuousDetection) {
+        n.SetBullet(next.continuousDetection);
+    }
+    if (next.mass != was.mass) {
+        b.m_massDirty = true;
+    }
+    b.m_applied = next;
+    if (next.simulated != was.simulated) {
+        RefreshBodyEnabled(b);
+    }
+    if (b.m_massDirty) {
+        ApplyMass(b);
+    }
+}
+
+void PhysicsWorld::ApplyMass(Body& b) {
+    b.m_massDirty = false;
+    if (b.m_b2 == nullptr || b.m_b2->GetType() != b2_dynamicBody) {
+        return;
+    }
+    // Solid fixtures have density 1, so Box2D finds the centre and the inertia; scale them to
+    // the body's mass.
+    b.m_b2->ResetMassData();
+    b2MassData data;
+    b.m_b2->GetMassData(&data);
+    const float mass = std::max(b.mass, 1e-4f);
+    if (data.mass > 0.0f) {
+        data.I *= mass / data.mass;
+    } else {
+        data.center.SetZero();
+        data.I = 0.5f * mass; // a unit disc
+    }
+    data.mass = mass;
+    b.m_b2->SetMassData(&data);
+}
+
+// --- scene to Box2D ------------------------------------------------------------------------
+
+void PhysicsWorld::Sync() {
+    if (m_changed || CollisionMatrix::Version() != m_matrixVersion || AnythingMoved()) {
+        SyncScene(false);
+    }
+}
+
+bool PhysicsWorld::AnythingMoved() const {
+    for (const Watch& w : m_watch) {
+        if (w.object->GetTransform().HasChanged() ||
+            (w.layer != Watch::kAnyLayer && w.object->Layer() != w.layer)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::RefreshWatch() {
+    m_watch.clear();
+    for (const Body* b : m_bodies) {
+        // A collider on the body's own object watches it already.
+        const bool covered = std::any_of(b->m_colliders.begin(), b->m_colliders.end(),
+                                         [b](const Collider* c) { return &c->Object() == &b->Object(); });
+        if (!covered) {
+            m_watch.push_back({&b->Object(), Watch::kAnyLayer});
+        }
+    }
+    for (const Collider* c : m_colliders) {
+        m_watch.push_back({&c->Object(), c->m_layer});
+    }
+    m_changed = false;
+}
+
+void PhysicsWorld::SyncScene(bool full) {
+    const std::uint64_t matrixVersion = CollisionMatrix::Version();
+    const bool matrixChanged = matrixVersion != m_matrixVersion;
+    m_matrixVersion = matrixVersion;
+    ++m_syncStamp;
+
+    for (Body* b : m_bodies) {
+        if (b->m_b2 == nullptr) {
+            continue;
+        }
+        if (full) {
+            ApplyBodySettings(*b);
+        }
+        if (b->IsActiveAndEnabled() && b->GetTransform().HasChanged()) {
+            TeleportBody(*b);
+        }
+    }
+    for (Collider* c : m_colliders) {
+        SyncCollider(*c, full);
+    }
+    if (matrixChanged) {
+        for (Collider* c : m_colliders) {
+            for (b2Fixture* f : c->m_fixtures) {
+                f->Refilter();
+            }
+            m_tracker.MarkDirty(*c);
+        }
+        for (b2Body* n = m_world->GetBodyList(); n != nullptr; n = n->GetNext()) {
+            if (n->GetType() == b2_dynamicBody) {
+                n->SetAwake(true);
+            }
+        }
+    }
+    for (Body* b : m_bodies) {
+        if (b->m_massDirty) {
+            ApplyMass(*b);
+        }
+        if (b->IsActiveAndEnabled()) {
+            b->GetTransform().ClearChanged();
+        }
+    }
+    for (Collider* c : m_colliders) {
+        c->GetTransform().ClearChanged();
+    }
+    RefreshWatch();
+}
+
+void PhysicsWorld::TeleportBody(Body& b) {
+    const Transform& t = b.GetTransform();
+    const Vec2 position = t.Position().XY();
+    const float angle = AngleOf(t);
+    if (position == b.m_syncedPosition && angle == b.m_syncedAngle) {
+        return;
+    }
+    b.m_b2->SetTransform(ToNative(position), angle);
+    b.m_syncedPosition = position;
+    b.m_syncedAngle = angle;
+    if (b.m_b2->GetType() == b2_dynamicBody) {
+        b.m_b2->SetAwake(true);
+    } else {
+        for (Collider* c : b.m_colliders) {
+            m_tracker.MarkDirty(*c);
+        }
+    }
+    WakeAround(*b.m_b2);
+}
+
+void PhysicsWorld::TeleportPlacement(const SceneObject& object) {
+    auto it = m_placements.find(&object);
+    if (it == m_placements.end() || it->second.stamp == m_syncStamp) {
+        return;
+    }
+    it->second.stamp = m_syncStamp;
+    b2Body& n = *it->second.body;
+    const Transform& t = object.GetTransform();
+    const Vec2 position = t.Position().XY();
+    const float angle = AngleOf(t);
+    if (n.GetPosition() == ToNative(position) && n.GetAngle() == angle) {
+        return;
+    }
+    n.SetTransform(ToNative(position), angle);
+    for (b2Fixture* f = n.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (Collider* c = ColliderOf(f)) {
+            m_tracker.MarkDirty(*c);
+        }
+    }
+    WakeAround(n);
+}
+
+void PhysicsWorld::SyncCollider(Collider& c, bool full) {
+    const bool moved = c.GetTransform().HasChanged();
+    if (c.m_needsResolve || moved || c.m_owner == nullptr) {
+        // The nearest body on the object or a parent; a disabled one still holds its colliders.
+        Body* body = c.Object().GetComponentInParent<Body>();
+        if (body != c.m_body.Get() || c.m_owner == nullptr) {
+            Reattach(c, body);
+        }
+        c.m_needsResolve = false;
+    }
+    if (c.m_hiddenOwner && moved) {
+        TeleportPlacement(c.Object());
+    }
+    const int layer = c.Object().Layer();
+    if (layer != c.m_layer) {
+        c.m_layer = layer;
+        for (b2Fixture* f : c.m_fixtures) {
+            f->Refilter();
+        }
+        m_tracker.MarkDirty(c);
+        Wake(c);
+    }
+    if (!(moved || c.m_shapeDirty || full || !c.m_built)) {
+        return;
+    }
+    Collider::Applied next;
+    next.params = c.GetShapeParams();
+    next.offset = c.offset;
+    next.trigger = c.isTrigger;
+    next.friction = c.friction;
+    next.bounciness = c.bounciness;
+    next.map = (moved || !c.m_built) ? MapOf(c) : c.m_applied.map;
+    c.m_shapeDirty = false;
+    if (c.m_built && next == c.m_applied) {
+        return;
+    }
+    c.m_applied = next;
+    Rebuild(c);
+}
+
+Affine2 PhysicsWorld::MapOf(const Collider& c) const {
+    const b2Transform& xf = c.m_owner->GetTransform();
+    return Affine2::FromMatrix(c.GetTransform().LocalToWorld(), {xf.p.x, xf.p.y}, xf.q.GetAngle());
+}
+
+void PhysicsWorld::Reattach(Collider& c, Body* body) {
+    DestroyFixtures(c);
+    Detach(c);
+    if (body != nullptr) {
+        EnsureNativeBody(*body);
+        c.m_owner = body->m_b2;
+        c.m_hiddenOwner = false;
+        c.m_body.Reset(body);
+        body->m_colliders.push_back(&c);
+        body->m_massDirty = true;
+    } else {
+        c.m_owner = AcquirePlacement(c.Object());
+        c.m_hiddenOwner = true;
+        c.m_body.Reset();
+    }
+    c.m_built = false;
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    if (Body* body = c.m_body.Get()) {
+        EraseItem(body->m_colliders, c);
+        body->m_massDirty = true;
+    }
+    if (c.m_hiddenOwner && c.m_owner != nullptr) {
+        ReleasePlacement(c.Object());
+    }
+    c.m_body.Reset();
+    c.m_owner = nullptr;
+    c.m_hiddenOwner = false;
+}
+
+b2Body* PhysicsWorld::AcquirePlacement(const SceneObject& object) {
+    PlacementBody& p = m_placements[&object];
+    if (p.body == nullptr) {
+        const Transform& t = object.GetTransform();
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = ToNative(t.Position().XY());
+        def.angle = AngleOf(t);
+        p.body = m_world->CreateBody(&def);
+        p.stamp = m_syncStamp;
+    }
+    ++p.users;
+    return p.body;
+}
+
+void PhysicsWorld::ReleasePlacement(const SceneObject& object) {
+    auto it = m_placements.find(&object);
+    if (it == m_placements.end()) {
+        return;
+    }
+    if (--it->second.users <= 0) {
+        m_world->DestroyBody(it->second.body);
+        m_placements.erase(it);
+    }
+}
+
+void PhysicsWorld::DestroyFixtures(Collider& c) {
+    if (c.m_owner == nullptr) {
+        c.m_fixtures.clear();
+        return;
+    }
+    for (b2Fixture* f : c.m_fixtures) {
+        c.m_owner->DestroyFixture(f);
+    }
+    if (!c.m_fixtures.empty()) {
+        if (Body* body = c.m_body.Get()) {
+            body->m_massDirty = true;
+        }
+    }
+    c.m_fixtures.clear();
+}
+
+void PhysicsWorld::Rebuild(Collider& c) {
+    DestroyFixtures(c);
+    ShapeList shapes;
+    c.BuildShapes(c.m_applied.map, shapes);
+    NativeShape native;
+    for (const ShapePrimitive& p : shapes) {
+        if (!native.Set(p)) {
+            continue;
+        }
+        b2FixtureDef def;
+        def.shape = &native.Get();
+        def.isSensor = c.m_applied.trigger;
+        def.density = c.m_applied.trigger ? 0.0f : 1.0f;
+        def.friction = c.m_applied.friction;
+        def.restitution = c.m_applied.bounciness;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+        c.m_fixtures.push_back(c.m_owner->CreateFixture(&def));
+    }
+    c.m_built = true;
+    if (Body* body = c.m_body.Get()) {
+        body->m_massDirty = true;
+    }
+    m_tracker.MarkDirty(c);
+    Wake(c);
+}
+
+void PhysicsWorld::Wake(Collider& c) {
+    if (c.m_owner == nullptr) {
+        return;
+    }
+    if (c.m_owner->GetType() == b2_dynamicBody) {
+        c.m_owner->SetAwake(true);
+    }
+    WakeAround(*c.m_owner);
+}
+
+void PhysicsWorld::WakeAround(b2Body& body) {
+    // A sleeping body next to something that moved or changed must look again, or Box2D would
+    // keep the old touching state.
+    for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
+        e->other->SetAwake(true);
+    }
+    struct Waker : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->GetBody()->GetType() == b2_dynamicBody) {
+                f->GetBody()->SetAwake(true);
+            }
+            return true;
+        }
+    } waker;
+    for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->GetBody()->IsEnabled()) {
+            m_world->QueryAABB(&waker, f->GetAABB(0));
+        }
+    }
+}
+
+// --- the step ------------------------------------------------------------------------------
+
+void PhysicsWorld::StepPhysics(Engine& /*engine*/, float step) {
+    SyncScene(true);
+    // Pairs of fixtures made or moved since the last step get their Box2D contacts before the
+    // step, so they are evaluated in it (a rebuilt or retyped collider keeps touching).
+    const_cast<b2ContactManager&>(m_world->GetContactManager()).FindNewContacts();
+    m_world->Step(step, velocityIterations, positionIterations);
+    WriteBack();
+    for (Body* b : m_bodies) {
+        if (b->m_b2 != nullptr && b->m_b2->GetType() == b2_kinematicBody && b->m_b2->IsAwake() &&
+            b->m_b2->IsEnabled()) {
+            for (Collider* c : b->m_colliders) {
+                m_tracker.MarkDirty(*c);
+            }
+        }
+    }
+    m_tracker.Collect();
+    m_tracker.Dispatch();
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Body* b : m_bodies) {
+        b2Body* n = b->m_b2;
+        if (n == nullptr || !n->IsEnabled() || n->GetType() == b2_staticBody) {
+            continue;
+        }
+        const b2Vec2 p = n->GetPosition();
+        const float angle = n->GetAngle();
+        const bool moved = p.x != b->m_syncedPosition.x || p.y != b->m_syncedPosition.y;
+        const bool turned = angle != b->m_syncedAngle;
+        if (!moved && !turned) {
+            continue;
+        }
+        Transform& t = b->GetTransform();
+        if (moved) {
+            t.SetPosition({p.x, p.y, t.Position().z});
+        }
+        if (turned) {
+            t.SetRotation(Quat::Euler(0.0f, 0.0f, angle * kRadToDeg));
+        }
+        b->m_syncedPosition = {p.x, p.y};
+        b->m_syncedAngle = angle;
+        t.ClearChanged();
+    }
+}
+
+void PhysicsWorld::Shutdown(Engine& /*engine*/) {
+    m_tracker.Silence();
+}
+
+} // namespace varo

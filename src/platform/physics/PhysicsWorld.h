@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/EngineModule.h"
+#include "platform/Math.h"
+#include "platform/physics/ContactTracker.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace varo {
+
+class Body;
+class Collider;
+class SceneObject;
+struct Affine2;
+
+// The Box2D world of an engine, as an engine module. It is added by the first body, collider or
+// query of the current engine, so nothing needs setting up.
+//
+// Each physics step (frame step 3, after every OnPhysicsStep): bring Box2D up to date with the
+// scene (bodies and colliders moved by their transforms, changed shapes, settings, layers and
+// the collision matrix), step Box2D, write the moving bodies' poses into their transforms, then
+// gather the touching pairs and send the events (see ContactTracker).
+//
+// A collider without a body is placed on a static Box2D body of its own object; colliders of one
+// object (or of one body) never report each other. Only the physics layer clears a transform's
+// changed flag: it is how moves by the transform are noticed.
+class PhysicsWorld : public EngineModule {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the current engine, added on first use.
+    static PhysicsWorld& Get();
+    static PhysicsWorld* Find();
+
+    Vec2 Gravity() const;
+    void SetGravity(Vec2 gravity);
+    int velocityIterations = 8;
+    int positionIterations = 3;
+
+    void StepPhysics(Engine& engine, float step) override;
+    void Shutdown(Engine& engine) override;
+
+    // Brings Box2D up to date with the scene; queries call it, so they see moves made since the
+    // last step. When nothing was moved, re-layered or changed through a setter it costs one
+    // look at each tracked object.
+    void Sync();
+    // A setter changed something the next query must see.
+    void MarkChanged() { m_changed = true; }
+
+    b2World& Native() { return *m_world; }
+    const ContactTracker& Contacts() const { return m_tracker; }
+    std::size_t ColliderCount() const { return m_colliders.size(); }
+
+    // Internal to the physics layer.
+    static Collider* ColliderOf(const b2Fixture* fixture);
+    static bool FixturesCollide(const b2Fixture* a, const b2Fixture* b);
+    static bool FixturesContain(const Collider& collider, Vec2 point);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider, bool notify);
+    void AddBody(Body& body);
+    void RemoveBody(Body& body);
+    void ApplyBodySettings(Body& body);
+    void RefreshBodyEnabled(Body& body);
+    void EnsureNativeBody(Body& body);
+    void ApplyMass(Body& body);
+
+private:
+    struct PlacementBody {
+        b2Body* body = nullptr;
+        int users = 0;
+        std::uint64_t stamp = 0;
+    };
+
+    void SyncScene(bool full);
+    void SyncCollider(Collider& collider, bool full);
+    void TeleportBody(Body& body);
+    void TeleportPlacement(const SceneObject& object);
+    void Reattach(Collider& collider, Body* body);
+    void Detach(Collider& collider);
+    void Rebuild(Collider& collider);
+    void DestroyFixtures(Collider& collider);
+    void Wake(Collider& collider);
+    void WakeAround(b2Body& body);
+    Affine2 MapOf(const Collider& collider) const;
+    b2Body* AcquirePlacement(const SceneObject& object);
+    void ReleasePlacement(const SceneObject& object);
+    void WriteBack();
+    void MarkSubtree(SceneObject& object);
+    bool AnythingMoved() const;
+    void RefreshWatch();
+
+    // What a query checks before it syncs: each tracked object with the layer last applied
+    // (kAnyLayer for body objects).
+    struct Watch {
+        static constexpr int kAnyLayer = -1000;
+        const SceneObject* object;
+        int layer;
+    };
+
+    std::unique_ptr<b2World> m_world;
+    ContactTracker m_tracker;
+    struct Callbacks;
+    std::unique_ptr<Callbacks> m_callbacks;
+    std::vector<Collider*> m_colliders; // in creation order
+    std::vector<Body*> m_bodies;        // in creation order
+    std::unordered_map<const SceneObject*, PlacementBody> m_placements;
+    std::uint64_t m_matrixVersion = 0;
+    std::uint64_t m_syncStamp = 0;
+    std::vector<Watch> m_watch;
+    bool m_changed = true;
+};
+
+} // namespace varo
