@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace varo {
 
@@ -14,10 +15,18 @@ constexpr Pixel PackPixel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::u
     return static_cast<Pixel>(r) | (static_cast<Pixel>(g) << 8) | (static_cast<Pixel>(b) << 16) |
            (static_cast<Pixel>(a) << 24);
 }
-constexpr std::uint8_t PixelR(Pixel p) { return static_cast<std::uint8_t>(p & 0xffu); }
-constexpr std::uint8_t PixelG(Pixel p) { return static_cast<std::uint8_t>((p >> 8) & 0xffu); }
-constexpr std::uint8_t PixelB(Pixel p) { return static_cast<std::uint8_t>((p >> 16) & 0xffu); }
-constexpr std::uint8_t PixelA(Pixel p) { return static_cast<std::uint8_t>(p >> 24); }
+constexpr std::uint8_t PixelR(Pixel p) {
+    return static_cast<std::uint8_t>(p & 0xffu);
+}
+constexpr std::uint8_t PixelG(Pixel p) {
+    return static_cast<std::uint8_t>((p >> 8) & 0xffu);
+}
+constexpr std::uint8_t PixelB(Pixel p) {
+    return static_cast<std::uint8_t>((p >> 16) & 0xffu);
+}
+constexpr std::uint8_t PixelA(Pixel p) {
+    return static_cast<std::uint8_t>(p >> 24);
+}
 Pixel ToPixel(Rgba colour);
 Rgba FromPixel(Pixel p);
 
@@ -34,7 +43,9 @@ public:
     void Resize(int width, int height, Pixel fill = 0);
     void Fill(Pixel p);
 
-    Pixel* Row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); }
+    Pixel* Row(int y) {
+        return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    }
     const Pixel* Row(int y) const {
         return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
     }
@@ -44,10 +55,24 @@ public:
     const Pixel* Data() const { return m_pixels.data(); }
     std::size_t PixelCount() const { return m_pixels.size(); }
 
+    // For drawing a texture smaller than it is: level 1 is half the size, level 2 a quarter, and
+    // so on down to one pixel (level 0 is the image itself). Made once, at first use, from the
+    // pixels as they are then: an image that is drawn into is not used this way.
+    const Image& Level(int level) const;
+    int LevelCount() const;
+    // True for white shapes whose alpha is all that counts (masks, glyphs): drawing reads the
+    // alpha only and takes the colour from the tint.
+    bool IsMask() const { return m_mask; }
+    void SetMask(bool mask) { m_mask = mask; }
+
 private:
+    void BuildLevels() const;
+
     int m_width = 0;
     int m_height = 0;
+    bool m_mask = false;
     std::vector<Pixel> m_pixels;
+    mutable std::shared_ptr<std::vector<Image>> m_levels;
 };
 
 } // namespace varo

@@ -70,8 +70,7 @@ ImageStats MeasureImage(const Image& image) {
         commonest = std::max(commonest, count);
     }
     stats.distinctColours = static_cast<int>(counts.size());
-    stats.otherThanCommonest =
-        1.0f - static_cast<float>(commonest) / static_cast<float>(image.PixelCount());
+    stats.otherThanCommonest = 1.0f - static_cast<float>(commonest) / static_cast<float>(image.PixelCount());
     return stats;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/render/Image.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include "platform/render/Image.h"
 
 namespace varo {
 
@@ -16,8 +16,8 @@ bool WritePng(const std::filesystem::path& file, const Image& image, std::string
 struct ImageStats {
     int width = 0;
     int height = 0;
-    int distinctColours = 0;       // counted on colours reduced to 5 bits a channel
-    float otherThanCommonest = 0;  // fraction of pixels that differ from the commonest colour
+    int distinctColours = 0;      // counted on colours reduced to 5 bits a channel
+    float otherThanCommonest = 0; // fraction of pixels that differ from the commonest colour
 };
 ImageStats MeasureImage(const Image& image);
 

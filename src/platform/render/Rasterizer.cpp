@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace varo {
 
 namespace {
 
-inline unsigned Div255(unsigned x) { return (x + 1u + (x >> 8u)) >> 8u; }
+inline unsigned Div255(unsigned x) {
+    return (x + 1u + (x >> 8u)) >> 8u;
+}
 
 // Straight-alpha "over" of a colour (channels 0..255) onto a pixel.
 inline void BlendPixel(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned a) {
     if (a >= 255u) {
-        dst = PackPixel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
+        dst = PackPixel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                        static_cast<std::uint8_t>(b), 255);
         return;
     }
     if (a == 0u) {
@@ -25,8 +29,8 @@ inline void BlendPixel(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned 
     const unsigned outG = Div255(g * a + PixelG(d) * ia);
     const unsigned outB = Div255(b * a + PixelB(d) * ia);
     const unsigned outA = a + Div255(PixelA(d) * ia);
-    dst = PackPixel(static_cast<std::uint8_t>(outR), static_cast<std::uint8_t>(outG), static_cast<std::uint8_t>(outB),
-                    static_cast<std::uint8_t>(std::min(outA, 255u)));
+    dst = PackPixel(static_cast<std::uint8_t>(outR), static_cast<std::uint8_t>(outG),
+                    static_cast<std::uint8_t>(outB), static_cast<std::uint8_t>(std::min(outA, 255u)));
 }
 
 inline unsigned ToChannel(float v) {
@@ -40,55 +44,146 @@ struct Texel {
     float r, g, b, a; // 0..255
 };
 
-inline int ClampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
+inline int ClampIndex(int i, int size) {
+    return i < 0 ? 0 : (i >= size ? size - 1 : i);
+}
 
+// Plain comparisons: these run per pixel, also in unoptimised builds.
 inline int FloorToInt(float v) {
-    v = std::clamp(v, -1.0e7f, 1.0e7f);
-    return static_cast<int>(std::floor(v));
+    if (!(v > -1.0e7f)) {
+        return -10000000;
+    }
+    if (v > 1.0e7f) {
+        return 10000000;
+    }
+    const int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
 }
 inline int CeilToInt(float v) {
-    v = std::clamp(v, -1.0e7f, 1.0e7f);
-    return static_cast<int>(std::ceil(v));
+    if (!(v > -1.0e7f)) {
+        return -10000000;
+    }
+    if (v > 1.0e7f) {
+        return 10000000;
+    }
+    const int i = static_cast<int>(v);
+    return static_cast<float>(i) < v ? i + 1 : i;
 }
 
 inline Texel SampleNearest(const Image& t, float u, float v) {
-    const int x = ClampIndex(FloorToInt(u * static_cast<float>(t.Width())), t.Width());
-    const int y = ClampIndex(FloorToInt(v * static_cast<float>(t.Height())), t.Height());
-    const Pixel p = t.At(x, y);
-    return {static_cast<float>(PixelR(p)), static_cast<float>(PixelG(p)), static_cast<float>(PixelB(p)),
-            static_cast<float>(PixelA(p))};
+    const int w = t.Width();
+    const int h = t.Height();
+    const int x = ClampIndex(FloorToInt(u * static_cast<float>(w)), w);
+    const int y = ClampIndex(FloorToInt(v * static_cast<float>(h)), h);
+    const Pixel p =
+        t.Data()[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    return {static_cast<float>(p & 0xffu), static_cast<float>((p >> 8u) & 0xffu),
+            static_cast<float>((p >> 16u) & 0xffu), static_cast<float>(p >> 24u)};
 }
 
 // Alpha-weighted, so transparent texels lend no colour to the edges of a shape.
 inline Texel SampleBilinear(const Image& t, float u, float v) {
-    const float fx = u * static_cast<float>(t.Width()) - 0.5f;
-    const float fy = v * static_cast<float>(t.Height()) - 0.5f;
+    const int w = t.Width();
+    const int h = t.Height();
+    const float fx = u * static_cast<float>(w) - 0.5f;
+    const float fy = v * static_cast<float>(h) - 0.5f;
     const int ix = FloorToInt(fx);
     const int iy = FloorToInt(fy);
     const float tx = fx - static_cast<float>(ix);
     const float ty = fy - static_cast<float>(iy);
-    const int x0 = ClampIndex(ix, t.Width());
-    const int x1 = ClampIndex(ix + 1, t.Width());
-    const int y0 = ClampIndex(iy, t.Height());
-    const int y1 = ClampIndex(iy + 1, t.Height());
-    const Pixel p[4] = {t.At(x0, y0), t.At(x1, y0), t.At(x0, y1), t.At(x1, y1)};
-    const float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
-    float a = 0;
-    float r = 0;
-    float g = 0;
-    float b = 0;
-    for (int i = 0; i < 4; ++i) {
-        const float wa = w[i] * static_cast<float>(PixelA(p[i]));
-        a += wa;
-        r += wa * static_cast<float>(PixelR(p[i]));
-        g += wa * static_cast<float>(PixelG(p[i]));
-        b += wa * static_cast<float>(PixelB(p[i]));
+    const int x0 = ClampIndex(ix, w);
+    const int x1 = ClampIndex(ix + 1, w);
+    const Pixel* row0 = t.Data() + static_cast<std::size_t>(ClampIndex(iy, h)) * static_cast<std::size_t>(w);
+    const Pixel* row1 =
+        t.Data() + static_cast<std::size_t>(ClampIndex(iy + 1, h)) * static_cast<std::size_t>(w);
+    const Pixel p0 = row0[x0];
+    const Pixel p1 = row0[x1];
+    const Pixel p2 = row1[x0];
+    const Pixel p3 = row1[x1];
+    const Pixel alphas = (p0 | p1 | p2 | p3) >> 24u;
+    if (alphas == 0u) {
+        return {0, 0, 0, 0};
     }
+    const float w0 = (1 - tx) * (1 - ty);
+    const float w1 = tx * (1 - ty);
+    const float w2 = (1 - tx) * ty;
+    const float w3 = tx * ty;
+    const float a0 = w0 * static_cast<float>(p0 >> 24u);
+    const float a1 = w1 * static_cast<float>(p1 >> 24u);
+    const float a2 = w2 * static_cast<float>(p2 >> 24u);
+    const float a3 = w3 * static_cast<float>(p3 >> 24u);
+    const float a = a0 + a1 + a2 + a3;
     if (a <= 0.0f) {
         return {0, 0, 0, 0};
     }
     const float inv = 1.0f / a;
-    return {r * inv, g * inv, b * inv, a};
+    auto channel = [&](unsigned shift) {
+        return (a0 * static_cast<float>((p0 >> shift) & 0xffu) +
+                a1 * static_cast<float>((p1 >> shift) & 0xffu) +
+                a2 * static_cast<float>((p2 >> shift) & 0xffu) +
+                a3 * static_cast<float>((p3 >> shift) & 0xffu)) *
+               inv;
+    };
+    return {channel(0), channel(8), channel(16), a};
+}
+
+// Alpha only, for masks: the colour is white.
+inline float SampleAlphaNearest(const Image& t, float u, float v) {
+    const int w = t.Width();
+    const int h = t.Height();
+    const int x = ClampIndex(FloorToInt(u * static_cast<float>(w)), w);
+    const int y = ClampIndex(FloorToInt(v * static_cast<float>(h)), h);
+    return static_cast<float>(
+        t.Data()[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] >>
+        24u);
+}
+
+inline float SampleAlphaBilinear(const Image& t, float u, float v) {
+    const int w = t.Width();
+    const int h = t.Height();
+    const float fx = u * static_cast<float>(w) - 0.5f;
+    const float fy = v * static_cast<float>(h) - 0.5f;
+    const int ix = FloorToInt(fx);
+    const int iy = FloorToInt(fy);
+    const float tx = fx - static_cast<float>(ix);
+    const float ty = fy - static_cast<float>(iy);
+    const int x0 = ClampIndex(ix, w);
+    const int x1 = ClampIndex(ix + 1, w);
+    const Pixel* row0 = t.Data() + static_cast<std::size_t>(ClampIndex(iy, h)) * static_cast<std::size_t>(w);
+    const Pixel* row1 =
+        t.Data() + static_cast<std::size_t>(ClampIndex(iy + 1, h)) * static_cast<std::size_t>(w);
+    const float top =
+        static_cast<float>(row0[x0] >> 24u) * (1 - tx) + static_cast<float>(row0[x1] >> 24u) * tx;
+    const float bottom =
+        static_cast<float>(row1[x0] >> 24u) * (1 - tx) + static_cast<float>(row1[x1] >> 24u) * tx;
+    return top * (1 - ty) + bottom * ty;
+}
+
+struct NearestRgba {
+    static Texel Sample(const Image& t, float u, float v) { return SampleNearest(t, u, v); }
+};
+struct BilinearRgba {
+    static Texel Sample(const Image& t, float u, float v) { return SampleBilinear(t, u, v); }
+};
+struct NearestMask {
+    static Texel Sample(const Image& t, float u, float v) {
+        return {255, 255, 255, SampleAlphaNearest(t, u, v)};
+    }
+};
+struct BilinearMask {
+    static Texel Sample(const Image& t, float u, float v) {
+        return {255, 255, 255, SampleAlphaBilinear(t, u, v)};
+    }
+};
+
+// The level of a texture to read when one pixel steps `texels` texels across it.
+inline const Image& LevelFor(const Image& texture, float texels) {
+    int level = 0;
+    while (texels >= 2.0f && level < 16) {
+        texels *= 0.5f;
+        ++level;
+    }
+    return texture.Level(level);
 }
 
 struct Edge {
@@ -104,8 +199,9 @@ struct Planes {
 
 enum Attr { kQ, kUq, kVq, kR, kG, kB, kA };
 
-template <bool Textured, bool Perspective, bool FlatColour, bool Bilinear>
-void DrawSpan(Pixel* row, int i0, int i1, float* val, const float* dx, const Image* texture, const float* flat) {
+template <bool Textured, bool Perspective, bool FlatColour, class Sampler>
+void DrawSpan(Pixel* row, int i0, int i1, float* val, const float* dx, const Image* texture,
+              const float* flat) {
     for (int i = i0; i <= i1; ++i) {
         float r;
         float g;
@@ -130,7 +226,7 @@ void DrawSpan(Pixel* row, int i0, int i1, float* val, const float* dx, const Ima
                 u *= inv;
                 v *= inv;
             }
-            const Texel t = Bilinear ? SampleBilinear(*texture, u, v) : SampleNearest(*texture, u, v);
+            const Texel t = Sampler::Sample(*texture, u, v);
             // the colour is 0..1 here, the texel 0..255
             r *= t.r;
             g *= t.g;
@@ -146,23 +242,30 @@ void DrawSpan(Pixel* row, int i0, int i1, float* val, const float* dx, const Ima
 
 using SpanFn = void (*)(Pixel*, int, int, float*, const float*, const Image*, const float*);
 
-SpanFn PickSpan(bool textured, bool perspective, bool flat, bool bilinear) {
-    if (!textured) {
-        return flat ? &DrawSpan<false, false, true, false> : &DrawSpan<false, false, false, false>;
-    }
-    if (bilinear) {
-        if (perspective) {
-            return flat ? &DrawSpan<true, true, true, true> : &DrawSpan<true, true, false, true>;
-        }
-        return flat ? &DrawSpan<true, false, true, true> : &DrawSpan<true, false, false, true>;
-    }
+template <class Sampler>
+SpanFn PickTextured(bool perspective, bool flat) {
     if (perspective) {
-        return flat ? &DrawSpan<true, true, true, false> : &DrawSpan<true, true, false, false>;
+        return flat ? &DrawSpan<true, true, true, Sampler> : &DrawSpan<true, true, false, Sampler>;
     }
-    return flat ? &DrawSpan<true, false, true, false> : &DrawSpan<true, false, false, false>;
+    return flat ? &DrawSpan<true, false, true, Sampler> : &DrawSpan<true, false, false, Sampler>;
 }
 
-bool SameColour(const Rgba& a, const Rgba& b) { return a == b; }
+SpanFn PickSpan(bool textured, bool perspective, bool flat, bool bilinear, bool mask) {
+    if (!textured) {
+        return flat ? &DrawSpan<false, false, true, NearestRgba>
+                    : &DrawSpan<false, false, false, NearestRgba>;
+    }
+    if (mask) {
+        return bilinear ? PickTextured<BilinearMask>(perspective, flat)
+                        : PickTextured<NearestMask>(perspective, flat);
+    }
+    return bilinear ? PickTextured<BilinearRgba>(perspective, flat)
+                    : PickTextured<NearestRgba>(perspective, flat);
+}
+
+bool SameColour(const Rgba& a, const Rgba& b) {
+    return a == b;
+}
 
 } // namespace
 
@@ -257,7 +360,17 @@ void Rasterizer::Triangle(const RasterVertex& va, const RasterVertex& vb, const 
     if (flat && !textured && p0->colour.a <= 0.0f) {
         return;
     }
-    const SpanFn span = PickSpan(textured, perspective, flat, m_filter == TextureFilter::Bilinear);
+    const Image* level = texture;
+    if (textured) {
+        // how many texels one pixel steps over, near the first corner
+        const float q0 = perspective ? std::max(std::abs(p0->q), 1e-9f) : 1.0f;
+        const float du = std::max(std::abs(pl.dx[kUq]), std::abs(pl.dy[kUq])) / q0;
+        const float dv = std::max(std::abs(pl.dx[kVq]), std::abs(pl.dy[kVq])) / q0;
+        level = &LevelFor(*texture, std::max(du * static_cast<float>(texture->Width()),
+                                             dv * static_cast<float>(texture->Height())));
+    }
+    const SpanFn span = PickSpan(textured, perspective, flat, m_filter == TextureFilter::Bilinear,
+                                 textured && texture->IsMask());
 
     for (int y = rowStart; y < rowEnd; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
@@ -290,7 +403,7 @@ void Rasterizer::Triangle(const RasterVertex& va, const RasterVertex& vb, const 
         for (int k = 0; k < 7; ++k) {
             val[k] = pl.base[k] + pl.dx[k] * fx + pl.dy[k] * fy;
         }
-        span(m_target->Row(y), i0, i1, val, pl.dx, texture, flatColour);
+        span(m_target->Row(y), i0, i1, val, pl.dx, level, flatColour);
     }
 }
 
@@ -348,22 +461,114 @@ bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
     }
     const float dudx = (tr.u - tl.u) / (xs[1] - xs[0]);
     const float dvdy = (bl.v - tl.v) / (ys[1] - ys[0]);
+    const Image& tex = LevelFor(*texture, std::max(std::abs(dudx) * static_cast<float>(texture->Width()),
+                                                   std::abs(dvdy) * static_cast<float>(texture->Height())));
     const bool bilinear = m_filter == TextureFilter::Bilinear;
+    const unsigned solidR = ToChannel(c.r * 255.0f);
+    const unsigned solidG = ToChannel(c.g * 255.0f);
+    const unsigned solidB = ToChannel(c.b * 255.0f);
+    const int tw = tex.Width();
+    const int th = tex.Height();
+    // tints as 0..256 factors, so a full tint keeps the texel exactly
+    auto factor = [](float f) { return static_cast<unsigned>(std::clamp(f, 0.0f, 1.0f) * 256.0f + 0.5f); };
+    const unsigned tintA = factor(c.a);
+    const unsigned tintR = factor(c.r);
+    const unsigned tintG = factor(c.g);
+    const unsigned tintB = factor(c.b);
+    // texture x in 16.16 fixed point, stepped per pixel; the row of texels is fixed per line
+    const float uStart = tl.u + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
+    const auto fixedStart =
+        static_cast<std::int64_t>((uStart * static_cast<float>(tw) - (bilinear ? 0.5f : 0.0f)) * 65536.0f);
+    const auto fixedStep = static_cast<std::int64_t>(dudx * static_cast<float>(tw) * 65536.0f);
     for (int j = j0; j < j1; ++j) {
         const float vv = tl.v + (static_cast<float>(j) + 0.5f - ys[0]) * dvdy;
         Pixel* row = m_target->Row(j);
-        float uu = tl.u + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
-        for (int i = i0; i < i1; ++i, uu += dudx) {
-            const Texel t = bilinear ? SampleBilinear(*texture, uu, vv) : SampleNearest(*texture, uu, vv);
-            BlendPixel(row[i], ToChannel(t.r * c.r), ToChannel(t.g * c.g), ToChannel(t.b * c.b),
-                       ToChannel(t.a * c.a));
+        std::int64_t ux = fixedStart;
+        if (!bilinear) {
+            const Pixel* src = tex.Row(ClampIndex(FloorToInt(vv * static_cast<float>(th)), th));
+            for (int i = i0; i < i1; ++i, ux += fixedStep) {
+                const Pixel p = src[ClampIndex(static_cast<int>(ux >> 16), tw)];
+                if (tex.IsMask()) {
+                    BlendPixel(row[i], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
+                } else {
+                    BlendPixel(row[i], (PixelR(p) * tintR) >> 8u, (PixelG(p) * tintG) >> 8u,
+                               (PixelB(p) * tintB) >> 8u, (PixelA(p) * tintA) >> 8u);
+                }
+            }
+            continue;
+        }
+        const float fy = vv * static_cast<float>(th) - 0.5f;
+        const int iy = FloorToInt(fy);
+        const auto ty = static_cast<unsigned>((fy - static_cast<float>(iy)) * 256.0f);
+        const Pixel* r0 = tex.Row(ClampIndex(iy, th));
+        const Pixel* r1 = tex.Row(ClampIndex(iy + 1, th));
+        if (tex.IsMask()) {
+            // a white shape: only its alpha is read, the colour is the tint
+            for (int i = i0; i < i1; ++i, ux += fixedStep) {
+                const int ix = static_cast<int>(ux >> 16);
+                const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
+                const int x0 = ClampIndex(ix, tw);
+                const int x1 = ClampIndex(ix + 1, tw);
+                const unsigned top = (r0[x0] >> 24u) * (256u - tx) + (r0[x1] >> 24u) * tx;
+                const unsigned bottom = (r1[x0] >> 24u) * (256u - tx) + (r1[x1] >> 24u) * tx;
+                const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
+                BlendPixel(row[i], solidR, solidG, solidB, (a * tintA) >> 8u);
+            }
+            continue;
+        }
+        for (int i = i0; i < i1; ++i, ux += fixedStep) {
+            const int ix = static_cast<int>(ux >> 16);
+            const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
+            const int x0 = ClampIndex(ix, tw);
+            const int x1 = ClampIndex(ix + 1, tw);
+            const Pixel p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+            const unsigned w[4] = {(256u - tx) * (256u - ty), tx * (256u - ty), (256u - tx) * ty, tx * ty};
+            unsigned r;
+            unsigned g;
+            unsigned b;
+            unsigned a;
+            const Pixel alphaAll = p[0] >> 24u;
+            if ((p[1] >> 24u) == alphaAll && (p[2] >> 24u) == alphaAll && (p[3] >> 24u) == alphaAll) {
+                if (alphaAll == 0u) {
+                    continue;
+                }
+                // equal alphas: a plain average of the colours
+                r = (PixelR(p[0]) * w[0] + PixelR(p[1]) * w[1] + PixelR(p[2]) * w[2] + PixelR(p[3]) * w[3]) >>
+                    16u;
+                g = (PixelG(p[0]) * w[0] + PixelG(p[1]) * w[1] + PixelG(p[2]) * w[2] + PixelG(p[3]) * w[3]) >>
+                    16u;
+                b = (PixelB(p[0]) * w[0] + PixelB(p[1]) * w[1] + PixelB(p[2]) * w[2] + PixelB(p[3]) * w[3]) >>
+                    16u;
+                a = alphaAll;
+            } else {
+                // alpha-weighted, so transparent texels lend no colour to the edge
+                std::uint64_t sa = 0;
+                std::uint64_t sr = 0;
+                std::uint64_t sg = 0;
+                std::uint64_t sb = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const std::uint64_t wa = static_cast<std::uint64_t>(w[k]) * (p[k] >> 24u);
+                    sa += wa;
+                    sr += wa * PixelR(p[k]);
+                    sg += wa * PixelG(p[k]);
+                    sb += wa * PixelB(p[k]);
+                }
+                if (sa == 0) {
+                    continue;
+                }
+                r = static_cast<unsigned>(sr / sa);
+                g = static_cast<unsigned>(sg / sa);
+                b = static_cast<unsigned>(sb / sa);
+                a = static_cast<unsigned>(sa >> 16u);
+            }
+            BlendPixel(row[i], (r * tintR) >> 8u, (g * tintG) >> 8u, (b * tintB) >> 8u, (a * tintA) >> 8u);
         }
     }
     return true;
 }
 
-void Rasterizer::Quad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterVertex& d,
-                      const Image* texture) {
+void Rasterizer::Quad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                      const RasterVertex& d, const Image* texture) {
     if (texture != nullptr && texture->Empty()) {
         return;
     }

@@ -52,7 +52,9 @@ float PolygonDistance(Vec2 p, std::span<const Vec2> v) {
     return sign * std::sqrt(d);
 }
 
-float Coverage(float distance, float pixel) { return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f); }
+float Coverage(float distance, float pixel) {
+    return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f);
+}
 
 struct FloatPixel {
     float r = 1, g = 1, b = 1, a = 0;
@@ -117,12 +119,14 @@ Image PaintShapes(std::span<const ShapeLayer> layers, Vec2 areaMin, Vec2 areaSiz
         const int cx0 = std::max(0, static_cast<int>((layer.center.x - extent - areaMin.x) / pixelX));
         const int cx1 = std::min(width, static_cast<int>((layer.center.x + extent - areaMin.x) / pixelX) + 1);
         const int cy0 = std::max(0, static_cast<int>((layer.center.y - extent - areaMin.y) / pixelY));
-        const int cy1 = std::min(height, static_cast<int>((layer.center.y + extent - areaMin.y) / pixelY) + 1);
+        const int cy1 =
+            std::min(height, static_cast<int>((layer.center.y + extent - areaMin.y) / pixelY) + 1);
         const float halfHeight = std::max(layer.size.y * 0.5f, 1e-6f);
         for (int y = cy0; y < cy1; ++y) {
             const float wy = areaMin.y + (static_cast<float>(y) + 0.5f) * pixelY;
             // image rows run downwards
-            FloatPixel* row = canvas.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
+            FloatPixel* row =
+                canvas.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
             for (int x = cx0; x < cx1; ++x) {
                 const Vec2 p{areaMin.x + (static_cast<float>(x) + 0.5f) * pixelX, wy};
                 const float d = ShapeDistance(layer, p);
@@ -130,11 +134,14 @@ Image PaintShapes(std::span<const ShapeLayer> layers, Vec2 areaMin, Vec2 areaSiz
                     continue;
                 }
                 if (layer.outlineWidth > 0.0f) {
-                    Over(row[x], layer.outlineColor, Coverage(d, pixel));
+                    // a ring: the outline shows around a see-through fill, not under it
+                    Over(row[x], layer.outlineColor,
+                         Coverage(d, pixel) - Coverage(d + layer.outlineWidth, pixel));
                 }
                 Rgba fill = layer.color;
                 if (layer.gradient) {
-                    const float t = std::clamp((p.y - layer.center.y) / (2.0f * halfHeight) + 0.5f, 0.0f, 1.0f);
+                    const float t =
+                        std::clamp((p.y - layer.center.y) / (2.0f * halfHeight) + 0.5f, 0.0f, 1.0f);
                     fill = Rgba::Lerp(layer.gradientColor, layer.color, t);
                 }
                 Over(row[x], fill, Coverage(d + layer.outlineWidth, pixel));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include "platform/FieldCodec.h"
 #include "platform/Math.h"
 #include "platform/render/Image.h"
+
+#include <span>
+#include <vector>
 
 namespace varo {
 
@@ -13,8 +13,8 @@ namespace varo {
 enum class ShapeKind { None, Rectangle, RoundedRectangle, Circle, Polygon };
 
 inline std::span<const EnumEntry> DescribeEnum(ShapeKind) {
-    static const EnumEntry entries[] = {{"none", 0},   {"rectangle", 1}, {"roundedRectangle", 2},
-                                        {"circle", 3}, {"polygon", 4}};
+    static const EnumEntry entries[] = {
+        {"none", 0}, {"rectangle", 1}, {"roundedRectangle", 2}, {"circle", 3}, {"polygon", 4}};
     return entries;
 }
 

@@ -1,0 +1,215 @@
+#include "platform/render/RenderModule.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/ScreenCapture.h"
+#include "platform/effects/ImageEffect.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Display.h"
+#include "platform/render/DrawContext.h"
+#include "platform/render/ImageFile.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sky.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace varo {
+
+namespace {
+
+struct SortEntry {
+    Renderer* renderer;
+    int layer;
+    int order;
+    float depth;
+    std::uint64_t sequence;
+};
+
+PixelRect ImageRectOf(const Camera& camera, int frameHeight) {
+    const ViewRect r = camera.PixelRect();
+    auto round = [](float v) { return static_cast<int>(std::lround(v)); };
+    return {round(r.x), frameHeight - round(r.y + r.height), round(r.x + r.width), frameHeight - round(r.y)};
+}
+
+void DrawSky(Rasterizer& raster, const PixelRect& area) {
+    const SkySettings sky = SceneSky::Current();
+    const int rows = std::max(1, area.Height());
+    for (int y = area.y0; y < area.y1; ++y) {
+        const float t = rows > 1 ? static_cast<float>(y - area.y0) / static_cast<float>(rows - 1) : 0.0f;
+        Rgba c = Rgba::Lerp(sky.topColor, sky.bottomColor, t);
+        c.a = 1.0f;
+        raster.ClearRect({area.x0, y, area.x1, y + 1}, ToPixel(c));
+    }
+}
+
+} // namespace
+
+RenderModule::RenderModule(std::unique_ptr<RenderBackend> backend) : m_backend(std::move(backend)) {
+    if (!m_backend) {
+        m_backend = std::make_unique<OffscreenBackend>();
+    }
+    Display::Attach(m_backend.get());
+    ScreenCapture::SetHandler([this](const std::filesystem::path& file) { return Capture(file); });
+    m_lastFrameEnd = std::chrono::steady_clock::now();
+}
+
+RenderModule::~RenderModule() {
+    ScreenCapture::SetHandler(nullptr);
+    Display::Detach(m_backend.get());
+    Camera::SetTargetSize(0, 0);
+}
+
+RenderModule* RenderModule::Current() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->GetModule<RenderModule>() : nullptr;
+}
+
+int RenderModule::AddScreenPass(int order, ScreenPass pass) {
+    const int id = m_nextPassId++;
+    m_passes.push_back({id, order, std::move(pass)});
+    std::stable_sort(m_passes.begin(), m_passes.end(),
+                     [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderModule::RemoveScreenPass(int id) {
+    std::erase_if(m_passes, [id](const Pass& p) { return p.id == id; });
+}
+
+void RenderModule::DrawCamera(Camera& camera, Image& frame) {
+    Camera::SetTargetSize(frame.Width(), frame.Height());
+    Rasterizer raster(frame);
+    raster.SetFilter(Display::QualityLevel() == 0 ? TextureFilter::Nearest : TextureFilter::Bilinear);
+    const PixelRect area = ImageRectOf(camera, frame.Height());
+    raster.SetClip(area);
+    if (raster.Clip().Empty()) {
+        return;
+    }
+    switch (camera.clearMode) {
+    case CameraClear::Sky:
+        DrawSky(raster, raster.Clip());
+        break;
+    case CameraClear::Color: {
+        Rgba c = camera.backgroundColor;
+        c.a = 1.0f;
+        raster.ClearRect(raster.Clip(), ToPixel(c));
+        break;
+    }
+    case CameraClear::None:
+        break;
+    }
+
+    DrawContext context(raster, camera, frame.Width(), frame.Height());
+    std::vector<SortEntry> entries;
+    entries.reserve(Renderer::Registered().size());
+    const auto mask = static_cast<std::uint32_t>(camera.layerMask);
+    for (Renderer* r : Renderer::Registered()) {
+        if (!r->IsActiveAndEnabled()) {
+            continue;
+        }
+        const int layer = r->Object().Layer();
+        if (layer < 0 || layer > 31 || (mask & (1u << static_cast<unsigned>(layer))) == 0u) {
+            continue;
+        }
+        entries.push_back({r, r->SortingLayerIndex(), r->sortingOrder, context.Depth(r->SortPoint()),
+                           r->CreationSequence()});
+    }
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.layer != b.layer) {
+            return a.layer < b.layer;
+        }
+        if (a.order != b.order) {
+            return a.order < b.order;
+        }
+        if (a.depth != b.depth) {
+            return a.depth > b.depth; // farther first
+        }
+        return a.sequence < b.sequence;
+    });
+    for (const SortEntry& e : entries) {
+        Engine::Guard(*e.renderer, "Draw", [&] { e.renderer->Draw(context); });
+    }
+
+    if (Display::QualityLevel() >= 2) {
+        for (const auto& component : camera.Object().Components()) {
+            auto* effect = dynamic_cast<ImageEffect*>(component.get());
+            if (effect != nullptr && effect->IsActiveAndEnabled() && effect->Draws()) {
+                const PixelRect clip = raster.Clip();
+                Engine::Guard(*effect, "ProcessImage", [&] { effect->ProcessImage(frame, clip); });
+            }
+        }
+    }
+}
+
+void RenderModule::DrawFrame(Engine& engine, bool withGui) {
+    const int width = m_backend->Width();
+    const int height = m_backend->Height();
+    if (m_drawing.Width() != width || m_drawing.Height() != height) {
+        m_drawing.Resize(width, height);
+    }
+    m_drawing.Fill(PackPixel(0, 0, 0, 255));
+    for (Camera* camera : Camera::All()) {
+        DrawCamera(*camera, m_drawing);
+    }
+    Camera::SetTargetSize(width, height);
+    ScreenDraw screen(m_drawing);
+    m_screen = &screen;
+    const auto passes = m_passes; // a pass may add or remove passes
+    for (const Pass& pass : passes) {
+        try {
+            pass.draw(screen);
+        } catch (...) {
+            Log::Error("Exception in a screen pass: " + DescribeException(std::current_exception()));
+        }
+    }
+    if (withGui) {
+        engine.RunGuiPass();
+    }
+    m_screen = nullptr;
+    Camera::SetTargetSize(0, 0);
+    m_backend->Present(m_drawing);
+    std::swap(m_drawing, m_presented);
+    ++m_framesDrawn;
+}
+
+void RenderModule::Render(Engine& engine) {
+    DrawFrame(engine, true);
+}
+
+void RenderModule::EndFrame(Engine& /*engine*/) {
+    // Hold a windowed run to its target frame rate (vertical sync, where it works, already does;
+    // then no frame is early).
+    const int fps = Display::TargetFrameRate();
+    if (m_backend->HasWindow() && fps > 0) {
+        const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / static_cast<double>(fps)));
+        const auto due = m_lastFrameEnd + frame;
+        if (std::chrono::steady_clock::now() < due) {
+            std::this_thread::sleep_until(due);
+        }
+    }
+    m_lastFrameEnd = std::chrono::steady_clock::now();
+}
+
+void RenderModule::Shutdown(Engine& /*engine*/) {
+    ScreenCapture::SetHandler(nullptr);
+}
+
+bool RenderModule::Capture(const std::filesystem::path& pngFile) {
+    if (m_presented.Empty()) {
+        if (Engine* engine = Engine::CurrentOrNull()) {
+            DrawFrame(*engine, false);
+        }
+    }
+    std::string error;
+    if (!WritePng(pngFile, m_presented, &error)) {
+        Log::Error("Screen capture failed: " + error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace varo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/EngineModule.h"
+#include "platform/render/Image.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/ScreenDraw.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace varo {
+
+class Camera;
+
+// Frame step 7. Draws every enabled camera in depth order into one image (sky or background,
+// then the renderers sorted by layer, order and depth, then the camera's image effects), then
+// the screen passes in their order (canvases hook in here), then the engine's OnGui pass, and
+// hands the finished image to the backend. Screen captures write the last finished image.
+class RenderModule : public EngineModule {
+public:
+    explicit RenderModule(std::unique_ptr<RenderBackend> backend);
+    ~RenderModule() override;
+    RenderModule(const RenderModule&) = delete;
+    RenderModule& operator=(const RenderModule&) = delete;
+
+    // The render module of the current engine, if it has one.
+    static RenderModule* Current();
+
+    RenderBackend& Backend() { return *m_backend; }
+
+    // Screen-space drawing after the cameras, lowest order first; returns an id for removal.
+    using ScreenPass = std::function<void(ScreenDraw&)>;
+    int AddScreenPass(int order, ScreenPass pass);
+    void RemoveScreenPass(int id);
+    // The screen of the frame being drawn, during the screen passes and the OnGui pass; null
+    // at other times.
+    ScreenDraw* Screen() { return m_screen; }
+
+    // The last finished frame (empty before the first one).
+    const Image& LastFrame() const { return m_presented; }
+    std::int64_t FramesDrawn() const { return m_framesDrawn; }
+    // Writes the last finished frame, drawing one first if there is none yet.
+    bool Capture(const std::filesystem::path& pngFile);
+
+    // Draws one frame now (Render calls it with the OnGui pass).
+    void DrawFrame(Engine& engine, bool withGui);
+    // Draws one camera into an image of the frame's size (tests, tools).
+    void DrawCamera(Camera& camera, Image& frame);
+
+    void Render(Engine& engine) override;
+    void EndFrame(Engine& engine) override;
+    void Shutdown(Engine& engine) override;
+
+private:
+    struct Pass {
+        int id;
+        int order;
+        ScreenPass draw;
+    };
+
+    std::unique_ptr<RenderBackend> m_backend;
+    Image m_drawing;
+    Image m_presented;
+    std::vector<Pass> m_passes;
+    int m_nextPassId = 1;
+    ScreenDraw* m_screen = nullptr;
+    std::int64_t m_framesDrawn = 0;
+    std::chrono::steady_clock::time_point m_lastFrameEnd;
+};
+
+} // namespace varo
