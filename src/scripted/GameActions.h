@@ -11,6 +11,8 @@
 
 namespace varo {
 
+class AudioSource;
+class ClipHandle;
 class Component;
 
 // The static toolbox of small actions that scene data describes: play object-and-trigger
@@ -22,6 +24,14 @@ public:
     static void PlayAnimations(std::span<const DataEnum_Animation> toPlay);
     static void PlayAnimations(const DataEnum_Animation* toPlay);
     static void PlayAnimations(const DataEnum_Animation& toPlay) { PlayAnimations(&toPlay); }
+
+    // Sounds
+    // `random`: one clip chosen uniformly; otherwise every clip in order on the same source, so
+    // the last is heard. No source or no clips: nothing.
+    static void PlaySound(AudioSource* s, std::span<const ClipHandle> clip, bool random);
+    static void PlaySound(AudioSource* s, std::span<const ClipHandle> clip);
+    // Sets the source's clip and plays it, when both exist.
+    static void PlaySound(AudioSource* s, const ClipHandle& clip);
 
     // A timed routine of `owner`: waits until `time` seconds of game time have passed since its
     // first step (checked every frame, the first time in the frame it starts), then calls back.

@@ -1,6 +1,10 @@
 #include "support/EngineFixture.h"
 
+#include <atomic>
+#include <unistd.h>
+
 #include "platform/SceneLoader.h"
+#include "platform/files/DataFolder.h"
 
 namespace varo::test {
 
@@ -16,12 +20,23 @@ EngineConfig EngineTest::MakeConfig() {
 
 void EngineTest::SetUp() {
     Log::SetQuiet(true);
+    // Every test writes its saves, preferences and analytics into a fresh folder of its own.
+    static std::atomic<int> counter{0};
+    m_dataFolder = std::filesystem::temp_directory_path() /
+                   ("varo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(m_dataFolder);
+    DataFolder::SetOverride(m_dataFolder);
     m_engine = std::make_unique<Engine>(MakeConfig());
     m_scene = &m_engine->Scenes().CreateScene("Test");
     m_engine->Scenes().SetActiveScene(m_scene);
 }
 
-void EngineTest::TearDown() { m_engine.reset(); }
+void EngineTest::TearDown() {
+    m_engine.reset();
+    DataFolder::SetOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(m_dataFolder, ec);
+}
 
 SceneObject& EngineTest::Make(const std::string& name, SceneObject* parent) {
     return SceneObject::Create(name, parent);

@@ -36,12 +36,15 @@ protected:
     Scene& LoadSceneJson(const std::string& json, const std::string& name = "Fixture");
     void Step(int frames = 1);
     std::size_t Errors() const { return log.CountLevel(LogLevel::Error); }
+    // The per-user data folder of this test (saves, preferences), removed afterwards.
+    const std::filesystem::path& DataFolderPath() const { return m_dataFolder; }
 
     LogCapture log;
     std::vector<LoadProblem> problems;
 
 private:
     std::unique_ptr<Engine> m_engine;
+    std::filesystem::path m_dataFolder;
     Scene* m_scene = nullptr;
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/FieldCodec.h"
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace varo {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+inline std::span<const EnumEntry> DescribeEnum(TouchPhase) {
+    static const EnumEntry entries[] = {
+        {"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}};
+    return entries;
+}
+
+// One change of the input devices, whatever its source: the SDL events of a windowed run and
+// the scripted timelines both become these, so a recorded session replays exactly.
+struct InputEvent {
+    enum class Type {
+        Key,           // code = Key, down
+        MouseButton,   // code = 0..6, down
+        Pointer,       // position (pixels, y up); delta when hasDelta, else from the last position
+        Wheel,         // position = wheel steps (x, y)
+        PadConnection, // pad = slot, down = connected, name
+        PadButton,     // pad, code = 0..19, down
+        PadAxis,       // pad, code = PadAxis, value
+        Touch,         // code = finger id, phase, position
+        VirtualButton, // name, down: holds a named button directly (scripted input only)
+        VirtualAxis,   // name, value (release: give the axis back to its controls)
+    };
+    Type type = Type::Key;
+    int code = 0;
+    int pad = 0;
+    bool down = false;
+    bool hasDelta = false;
+    bool release = false;
+    float value = 0.0f;
+    Vec2 position;
+    Vec2 delta;
+    TouchPhase phase = TouchPhase::Began;
+    std::string name;
+};
+
+// The timeline form of one event: {"frame": N, "key": "Space", "down": true}, {"frame": N,
+// "pointer": [x, y]}, {"frame": N, "axis": "Horizontal", "value": -1}... (see docs/input-audio.md).
+Json InputEventToJson(const InputEvent& event, std::int64_t frame);
+// Null (and `error` says why) when the entry is not an event.
+std::optional<InputEvent> InputEventFromJson(const Json& entry, std::int64_t& frame, std::string& error);
+
+} // namespace varo

@@ -1,0 +1,281 @@
+#include "platform/input/InputModule.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SdlEvents.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputMap.h"
+#include "platform/input/Key.h"
+#include "platform/render/Image.h"
+
+#include <algorithm>
+#include <string>
+
+namespace varo {
+
+namespace {
+
+// Window size for turning SDL's top-down pixel rows into our bottom-up screen space.
+void WindowSize(Uint32 windowId, int& width, int& height) {
+    width = height = 0;
+    SDL_Window* window = windowId != 0 ? SDL_GetWindowFromID(windowId) : nullptr;
+    if (window == nullptr) {
+        window = SDL_GetMouseFocus();
+    }
+    if (window != nullptr) {
+        SDL_GetWindowSize(window, &width, &height);
+    }
+}
+
+float FlipY(Uint32 windowId, float y) {
+    int w = 0;
+    int h = 0;
+    WindowSize(windowId, w, h);
+    return h > 0 ? static_cast<float>(h - 1) - y : y;
+}
+
+// SDL numbers mouse buttons 1 left, 2 middle, 3 right, 4 and 5 the side buttons.
+int MouseIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return sdlButton >= 4 && sdlButton < 4 + kMouseButtonCount - 3 ? sdlButton - 1 : -1;
+    }
+}
+
+float AxisValue(Sint16 raw) {
+    return std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+}
+
+} // namespace
+
+InputModule::InputModule() {
+    m_listener = SdlEvents::AddListener([this](const SDL_Event& e) { HandleSdlEvent(e); });
+}
+
+InputModule::~InputModule() {
+    if (m_listener != 0) {
+        SdlEvents::RemoveListener(m_listener);
+    }
+    for (auto& [id, controller] : m_controllers) {
+        SDL_GameControllerClose(controller);
+    }
+    if (m_cursor != nullptr) {
+        SDL_FreeCursor(m_cursor);
+    }
+}
+
+bool InputModule::InitControllers(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        if (error != nullptr) {
+            *error = SDL_GetError();
+        }
+        return false;
+    }
+    return true;
+}
+
+void InputModule::Shutdown(Engine& /*engine*/) {
+    if (m_listener != 0) {
+        SdlEvents::RemoveListener(m_listener);
+        m_listener = 0;
+    }
+}
+
+int InputModule::SlotOfInstance(SDL_JoystickID instance) const {
+    auto it = m_slots.find(instance);
+    return it == m_slots.end() ? -1 : it->second;
+}
+
+void InputModule::HandleSdlEvent(const SDL_Event& e) {
+    InputEvent out;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat != 0 || !IsNamedKey(e.key.keysym.scancode)) {
+            return;
+        }
+        out.type = InputEvent::Type::Key;
+        out.code = e.key.keysym.scancode;
+        out.down = e.type == SDL_KEYDOWN;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.type = InputEvent::Type::MouseButton;
+        out.code = MouseIndex(e.button.button);
+        out.down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (out.code < 0) {
+            return;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        out.type = InputEvent::Type::Pointer;
+        out.position = {static_cast<float>(e.motion.x),
+                        FlipY(e.motion.windowID, static_cast<float>(e.motion.y))};
+        out.delta = {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)};
+        out.hasDelta = true;
+        break;
+    case SDL_MOUSEWHEEL: {
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        out.type = InputEvent::Type::Wheel;
+        out.position = {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)};
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+        SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which);
+        if (controller == nullptr) {
+            Log::Warning(std::string("Input: cannot open a pad: ") + SDL_GetError());
+            return;
+        }
+        const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (m_controllers.count(instance) != 0) {
+            SDL_GameControllerClose(controller); // already open: SDL reports pads present at start twice
+            return;
+        }
+        int slot = 0;
+        while (
+            std::any_of(m_slots.begin(), m_slots.end(), [slot](const auto& p) { return p.second == slot; })) {
+            ++slot;
+        }
+        m_controllers[instance] = controller;
+        m_slots[instance] = slot;
+        const char* name = SDL_GameControllerName(controller);
+        out.type = InputEvent::Type::PadConnection;
+        out.pad = slot;
+        out.down = true;
+        out.name = name != nullptr ? name : "Pad";
+        Log::Info("Input: pad " + std::to_string(slot) + " connected: " + out.name);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        const int slot = SlotOfInstance(e.cdevice.which);
+        if (slot < 0) {
+            return;
+        }
+        SDL_GameControllerClose(m_controllers[e.cdevice.which]);
+        m_controllers.erase(e.cdevice.which);
+        m_slots.erase(e.cdevice.which);
+        out.type = InputEvent::Type::PadConnection;
+        out.pad = slot;
+        out.down = false;
+        Log::Info("Input: pad " + std::to_string(slot) + " disconnected");
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        out.type = InputEvent::Type::PadButton;
+        out.pad = SlotOfInstance(e.cbutton.which);
+        out.code = e.cbutton.button;
+        out.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        if (out.pad < 0 || out.code >= kPadButtonCount) {
+            return;
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        out.type = InputEvent::Type::PadAxis;
+        out.pad = SlotOfInstance(e.caxis.which);
+        out.code = e.caxis.axis;
+        out.value = AxisValue(e.caxis.value);
+        if (out.pad < 0 || out.code >= kPadAxisCount) {
+            return;
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        auto it = m_fingers.find(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN && it == m_fingers.end()) {
+            int id = 0;
+            while (std::any_of(m_fingers.begin(), m_fingers.end(),
+                               [id](const auto& p) { return p.second == id; })) {
+                ++id;
+            }
+            it = m_fingers.emplace(e.tfinger.fingerId, id).first;
+        }
+        if (it == m_fingers.end()) {
+            return;
+        }
+        int w = 0;
+        int h = 0;
+        WindowSize(e.tfinger.windowID, w, h);
+        out.type = InputEvent::Type::Touch;
+        out.code = it->second;
+        out.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                    : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                             : TouchPhase::Moved;
+        out.position = {e.tfinger.x * static_cast<float>(std::max(w, 1) - 1),
+                        (1.0f - e.tfinger.y) * static_cast<float>(std::max(h, 1) - 1)};
+        if (e.type == SDL_FINGERUP) {
+            m_fingers.erase(it);
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    Queue(std::move(out));
+}
+
+void InputModule::Play(InputTimeline timeline, bool quitAtEnd) {
+    m_player.emplace(std::move(timeline));
+    m_quitAtEnd = quitAtEnd;
+}
+
+void InputModule::StartRecording() {
+    m_recorder.emplace();
+    m_recordFrame = 0;
+}
+
+void InputModule::PollInput(Engine& engine) {
+    Input::BeginFrame();
+    std::vector<InputEvent> events;
+    events.swap(m_live);
+    if (m_player && !m_player->Finished()) {
+        events = m_player->NextFrame(); // the timeline stands in for the devices
+        if (m_quitAtEnd && m_player->Finished()) {
+            engine.RequestQuit();
+        }
+    }
+    for (const InputEvent& e : events) {
+        Input::Apply(e);
+        if (m_recorder) {
+            m_recorder->Record(m_recordFrame, e);
+        }
+    }
+    if (m_recorder) {
+        m_recorder->SetFrameCount(++m_recordFrame);
+    }
+    Input::FinishFrame(engine.GetTime().unscaledDeltaTime);
+    ApplyCursor();
+}
+
+void InputModule::ApplyCursor() {
+    if (Input::CursorRevision() == m_appliedCursorRevision || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    m_appliedCursorRevision = Input::CursorRevision();
+    SDL_ShowCursor(Input::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+    SDL_Cursor* next = nullptr;
+    if (const auto& image = Input::CursorImage(); image && !image->Empty()) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<Pixel*>(image->Data()), image->Width(), image->Height(), 32,
+            image->Width() * static_cast<int>(sizeof(Pixel)), SDL_PIXELFORMAT_RGBA32);
+        if (surface != nullptr) {
+            const Vec2 hot = Input::CursorHotSpot();
+            next = SDL_CreateColorCursor(surface, static_cast<int>(hot.x), static_cast<int>(hot.y));
+            SDL_FreeSurface(surface);
+        }
+    }
+    SDL_SetCursor(next != nullptr ? next : SDL_GetDefaultCursor());
+    if (m_cursor != nullptr) {
+        SDL_FreeCursor(m_cursor);
+    }
+    m_cursor = next;
+}
+
+} // namespace varo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/EngineModule.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/ScriptedInput.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace varo {
+
+// Frame step 1 for input: turns the SDL events heard since the last frame (or the next frame
+// of a scripted timeline) into this frame's Input state, and records what it applied.
+// It listens to SdlEvents and never polls SDL itself, so add it after the SdlEventModule.
+class InputModule : public EngineModule {
+public:
+    InputModule();
+    ~InputModule() override;
+    InputModule(const InputModule&) = delete;
+    InputModule& operator=(const InputModule&) = delete;
+
+    void PollInput(Engine& engine) override;
+    void Shutdown(Engine& engine) override;
+
+    // Opens SDL's game-controller support (pads plugged in already arrive as connections).
+    static bool InitControllers(std::string* error = nullptr);
+
+    // Device events for the next frame; SDL events arrive here through the listener.
+    void Queue(InputEvent event) { m_live.push_back(std::move(event)); }
+    void HandleSdlEvent(const SDL_Event& event);
+
+    // Plays a timeline from the next frame on; while it plays, device events are ignored.
+    // With `quitAtEnd` the engine is asked to stop once the timeline is finished: its end
+    // frame played, or (without one) its last event.
+    void Play(InputTimeline timeline, bool quitAtEnd = false);
+    bool Playing() const { return m_player && !m_player->Finished(); }
+    const InputPlayer* Player() const { return m_player ? &*m_player : nullptr; }
+
+    // Records every event applied from the next frame on (frame 0 = that frame).
+    void StartRecording();
+    const InputRecorder* Recorder() const { return m_recorder ? &*m_recorder : nullptr; }
+
+private:
+    int SlotOfInstance(SDL_JoystickID instance) const;
+    void ApplyCursor();
+
+    int m_listener = 0;
+    std::vector<InputEvent> m_live;
+    std::optional<InputPlayer> m_player;
+    bool m_quitAtEnd = false;
+    std::optional<InputRecorder> m_recorder;
+    std::int64_t m_recordFrame = 0;
+    std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
+    std::map<SDL_JoystickID, int> m_slots;
+    std::map<SDL_FingerID, int> m_fingers;
+    int m_appliedCursorRevision = 0;
+    SDL_Cursor* m_cursor = nullptr;
+};
+
+} // namespace varo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/input/InputEvent.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace varo {
+
+class SceneManager;
+
+// Where an object should stand once a scripted run is over.
+struct InputExpectation {
+    std::string object; // path from a scene root, "Player" or "Level/Player"
+    Vec3 position;
+    bool checkZ = false;
+    float tolerance = 0.01f;
+};
+
+// A scripted input session: events by frame, an optional last frame and expectations.
+//   {"events": [{"frame": 0, "key": "RightArrow", "down": true}, ...],
+//    "end": 120,
+//    "expect": [{"object": "Player", "position": [2.5, 0], "tolerance": 0.05}]}
+// Frame 0 is the first frame played. Events of one frame apply in the order of the file.
+struct InputTimeline {
+    std::vector<std::pair<std::int64_t, InputEvent>> events; // sorted by frame, file order kept
+    std::optional<std::int64_t> end;                         // the run stops after this many frames
+    std::vector<InputExpectation> expectations;
+
+    // Null (and `error` names the file and the entry) when the document is not a timeline.
+    static std::optional<InputTimeline> Parse(const Json& doc, const std::string& file, std::string& error);
+    static std::optional<InputTimeline> Load(const std::filesystem::path& file, std::string& error);
+    Json ToJson() const;
+    bool Write(const std::filesystem::path& file, std::string& error) const;
+};
+
+// Plays a timeline one frame at a time.
+class InputPlayer {
+public:
+    explicit InputPlayer(InputTimeline timeline);
+    // The events of the next frame, in order; then that frame counts as played.
+    std::vector<InputEvent> NextFrame();
+    std::int64_t FramesPlayed() const { return m_frame; }
+    // Every event played and the end frame (if any) reached.
+    bool Finished() const;
+    bool EndReached() const { return m_timeline.end && m_frame >= *m_timeline.end; }
+    const InputTimeline& Timeline() const { return m_timeline; }
+
+private:
+    InputTimeline m_timeline;
+    std::size_t m_next = 0;
+    std::int64_t m_frame = 0;
+};
+
+// Collects every event applied, frame by frame, into a timeline that replays the session.
+class InputRecorder {
+public:
+    void Record(std::int64_t frame, const InputEvent& event) { m_timeline.events.emplace_back(frame, event); }
+    void SetFrameCount(std::int64_t frames) { m_timeline.end = frames; }
+    const InputTimeline& Timeline() const { return m_timeline; }
+
+private:
+    InputTimeline m_timeline;
+};
+
+// One message per expectation that does not hold (an object missing or standing elsewhere).
+std::vector<std::string> CheckExpectations(const InputTimeline& timeline, const SceneManager& scenes);
+
+} // namespace varo

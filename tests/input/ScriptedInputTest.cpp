@@ -1,0 +1,236 @@
+#include "platform/input/ScriptedInput.h"
+
+#include "platform/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputDemoMover.h"
+#include "platform/input/InputModule.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace varo::test {
+namespace {
+
+InputTimeline Parse(const std::string& text) {
+    std::string error;
+    auto timeline = InputTimeline::Parse(Json::parse(text), "t.json", error);
+    EXPECT_TRUE(timeline) << error;
+    return timeline.value_or(InputTimeline{});
+}
+
+struct DemoRun {
+    std::vector<Vec3> positions; // the player, frame by frame
+    std::vector<float> horizontal;
+    InputTimeline recorded;
+    std::vector<std::string> failures;
+    int jumps = 0;
+    long frames = 0;
+};
+
+// The demo scene in a fresh engine, driven by `timeline` (or by `live` device events queued
+// at their frames) until the engine is asked to quit.
+DemoRun RunDemo(const InputTimeline* timeline, const std::vector<std::pair<int, InputEvent>>& live = {}) {
+    Log::SetQuiet(true);
+    EngineConfig config;
+    config.dataDir = ShippedDataDir();
+    Engine engine(config);
+    EXPECT_NE(engine.Scenes().LoadSceneNow("InputDemo"), nullptr);
+    InputModule& module = engine.AddModule(std::make_unique<InputModule>());
+    module.StartRecording();
+    if (timeline != nullptr) {
+        module.Play(*timeline, true);
+    }
+    SceneObject* player = engine.Scenes().ActiveScene()->FindPath("Player");
+    DemoRun run;
+    for (int frame = 0; frame < 400 && !engine.QuitRequested(); ++frame) {
+        for (const auto& [at, event] : live) {
+            if (at == frame) {
+                module.Queue(event);
+            }
+        }
+        engine.Frame();
+        ++run.frames;
+        run.positions.push_back(player->GetTransform().Position());
+        run.horizontal.push_back(Input::GetAxis("Horizontal"));
+    }
+    run.recorded = module.Recorder()->Timeline();
+    if (timeline != nullptr) {
+        run.failures = CheckExpectations(*timeline, engine.Scenes());
+    }
+    run.jumps = player->GetComponent<InputDemoMover>()->jumps;
+    return run;
+}
+
+TEST(InputScriptedTest, TheDemoTimelineMovesThePlayerWhereTheFileSays) {
+    std::string error;
+    auto timeline = InputTimeline::Load(TestDataDir() / "input" / "InputDemo.json", error);
+    ASSERT_TRUE(timeline) << error;
+    const DemoRun run = RunDemo(&*timeline);
+    EXPECT_EQ(run.frames, 150) << "the run stops at the timeline's end frame";
+    EXPECT_TRUE(run.failures.empty()) << run.failures.front();
+    EXPECT_EQ(run.jumps, 2) << "Space, then pad A";
+    EXPECT_NEAR(run.positions.back().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(run.positions.back().y, 1.5f, 1e-3f);
+
+    // somewhere else, the same check fails and says where the object is
+    InputTimeline moved = *timeline;
+    moved.expectations = {{"Player", {1.0f, 1.5f, 0.0f}, false, 0.01f}, {"Nobody", {}, false, 0.01f}};
+    const DemoRun wrong = RunDemo(&moved);
+    const std::vector<std::string> expected = {
+        "Input expectation: \"Player\" is at (3.000, 1.500), expected (1.000, 1.500) within 0.010",
+        "Input expectation: no object \"Nobody\""};
+    EXPECT_EQ(wrong.failures, expected);
+}
+
+TEST(InputScriptedTest, ARecordedSessionReplaysExactly) {
+    auto key = [](Key k, bool down) {
+        InputEvent e;
+        e.type = InputEvent::Type::Key;
+        e.code = static_cast<int>(k);
+        e.down = down;
+        return e;
+    };
+    InputEvent stick;
+    stick.type = InputEvent::Type::PadAxis;
+    stick.code = static_cast<int>(PadAxis::LeftX);
+    stick.value = -0.8f;
+    InputEvent still = stick;
+    still.value = 0.0f;
+    // taps within one frame, overlapping keys, a stick: what a player does
+    const std::vector<std::pair<int, InputEvent>> live = {
+        {2, key(Key::D, true)},
+        {9, key(Key::Space, true)},
+        {9, key(Key::Space, false)},
+        {14, key(Key::A, true)},
+        {15, key(Key::D, false)},
+        {30, key(Key::A, false)},
+        {40, stick},
+        {55, still},
+        {56, key(Key::W, true)},
+        {70, key(Key::W, false)},
+    };
+    DemoRun played = RunDemo(nullptr, live);
+    played.recorded.end = 90;
+    const DemoRun replayed = RunDemo(&played.recorded);
+    ASSERT_EQ(replayed.frames, 90);
+    for (std::size_t i = 0; i < 90; ++i) {
+        ASSERT_EQ(replayed.positions[i], played.positions[i]) << "frame " << i;
+        ASSERT_EQ(replayed.horizontal[i], played.horizontal[i]) << "frame " << i;
+    }
+    EXPECT_EQ(replayed.jumps, 1);
+    // the recording survives its file form
+    const auto path = std::filesystem::path(::testing::TempDir()) / "recorded_session.json";
+    std::string error;
+    ASSERT_TRUE(played.recorded.Write(path, error)) << error;
+    auto reread = InputTimeline::Load(path, error);
+    ASSERT_TRUE(reread) << error;
+    EXPECT_EQ(reread->ToJson(), played.recorded.ToJson());
+}
+
+class InputScriptedFrameTest : public EngineTest {
+protected:
+    InputModule& Module() {
+        if (m_module == nullptr) {
+            m_module = &GetEngine().AddModule(std::make_unique<InputModule>());
+        }
+        return *m_module;
+    }
+
+private:
+    InputModule* m_module = nullptr;
+};
+
+TEST_F(InputScriptedFrameTest, NamedButtonsAndAxesCanBeHeldDirectly) {
+    Module().Play(Parse(R"({"events": [
+        {"frame": 0, "button": "Jump", "down": true},
+        {"frame": 1, "button": "Jump", "down": false},
+        {"frame": 1, "axis": "Horizontal", "value": 0.5},
+        {"frame": 3, "axis": "Horizontal", "value": null},
+        {"frame": 3, "pointer": [640, 360]},
+        {"frame": 3, "mouseButton": 0, "down": true}]})"));
+    Step();
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    Step();
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.5f);
+    Step();
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.5f) << "held until released";
+    Step();
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::PointerPosition(), Vec3(640, 360, 0));
+    EXPECT_TRUE(Input::GetButtonDown("ClicInput"));
+    EXPECT_FALSE(Module().Playing());
+}
+
+TEST_F(InputScriptedFrameTest, DeviceEventsAreIgnoredWhileATimelinePlays) {
+    Module().Play(Parse(R"({"events": [], "end": 2})"));
+    InputEvent space;
+    space.type = InputEvent::Type::Key;
+    space.code = static_cast<int>(Key::Space);
+    space.down = true;
+    Module().Queue(space);
+    Step();
+    EXPECT_FALSE(Input::GetKey(Key::Space));
+    Step();
+    Module().Queue(space);
+    Step();
+    EXPECT_TRUE(Input::GetKey(Key::Space)) << "the devices are heard again after the timeline";
+    EXPECT_FALSE(GetEngine().QuitRequested()) << "only asked to quit when told so";
+}
+
+TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"event": []})", "t.json: expected {\"events\": [...]}"},
+        {R"({"events": [{"key": "Space", "down": true}]})",
+         "t.json: events[0]: expected \"frame\": a whole number of 0 or more"},
+        {R"({"events": [{"frame": 0, "key": "Spaec", "down": true}]})",
+         "t.json: events[0]: unknown key \"Spaec\""},
+        {R"({"events": [{"frame": 1, "key": "A", "down": true}, {"frame": 2, "key": "A"}]})",
+         "t.json: events[1]: expected \"down\": true or false"},
+        {R"({"events": [{"frame": 0, "key": "A", "down": true, "pad": 1}]})",
+         "t.json: events[0]: unknown field \"pad\""},
+        {R"({"events": [{"frame": 0, "touch": 0, "phase": "Stationary", "position": [1, 2]}]})",
+         "t.json: events[0]: expected \"phase\": \"Began\", \"Moved\", \"Ended\" or \"Canceled\""},
+        {R"({"events": [{"frame": 0, "padButton": "Z", "down": true}]})",
+         "t.json: events[0]: unknown pad button \"Z\""},
+        {R"({"events": [{"frame": 0, "jump": true}]})",
+         "t.json: events[0]: not an input event (expected key, mouseButton, pointer, wheel, connected, "
+         "padButton, "
+         "padAxis, touch, button or axis)"},
+        {R"({"events": [], "end": -1})", "t.json: \"end\": expected a frame count of 0 or more"},
+        {R"({"events": [], "expect": [{"object": "P", "position": [1]}]})",
+         "t.json: expect[0]: expected \"position\": [x, y] or [x, y, z]"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputTimeline::Parse(Json::parse(c.text), "t.json", error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(InputScriptedTest, EveryEventKindSurvivesTheTimelineForm) {
+    const InputTimeline timeline = Parse(R"({"events": [
+        {"frame": 0, "key": "LeftArrow", "down": true},
+        {"frame": 0, "mouseButton": 3, "down": true},
+        {"frame": 1, "pointer": [1.5, 2], "delta": [0.5, -1]},
+        {"frame": 1, "wheel": [0, -1]},
+        {"frame": 2, "pad": 1, "connected": true, "name": "Pad"},
+        {"frame": 2, "pad": 1, "padButton": "DpadUp", "down": true},
+        {"frame": 2, "pad": 1, "padAxis": "RightTrigger", "value": 0.25},
+        {"frame": 3, "touch": 2, "phase": "Canceled", "position": [3, 4]},
+        {"frame": 4, "button": "Fire1", "down": false},
+        {"frame": 4, "axis": "Vertical", "value": null}], "end": 5})");
+    ASSERT_EQ(timeline.events.size(), 10u);
+    std::string error;
+    const auto again = InputTimeline::Parse(timeline.ToJson(), "again", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->ToJson(), timeline.ToJson());
+}
+
+} // namespace
+} // namespace varo::test
