@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/input/InputMap.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 
@@ -41,6 +44,9 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
         for (const auto& file : JsonFiles(dataDir / "templates")) {
             SceneLoader::CheckTemplateFile(file, problems);
         }
+        for (const auto& file : JsonFiles(dataDir / "animators")) {
+            AnimatorController::CheckFile(file, problems);
+        }
         for (const std::string& name : engine.Scenes().BuildList()) {
             if (!std::filesystem::is_regular_file(dataDir / "scenes" / (name + ".json"))) {
                 problems.push_back({(dataDir / "build.json").string(), "", "scenes",
@@ -53,6 +59,12 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
     }
     for (const auto& p : problems) {
         lines.push_back(p.Text());
+    }
+    std::vector<std::string> inputProblems;
+    InputMap::Load(dataDir / "input.json", inputProblems);
+    lines.insert(lines.end(), inputProblems.begin(), inputProblems.end());
+    for (const std::string& problem : AudioClipLibrary::Check(dataDir / "sounds")) {
+        lines.push_back(problem);
     }
     return lines;
 }
