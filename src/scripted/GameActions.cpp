@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/Time.h"
+#include "platform/anim/Animator.h"
 
 namespace varo {
 
@@ -54,6 +55,22 @@ void GameActions::PlayAnimations(const DataEnum_Animation* toPlay) {
     if (toPlay->forceEnabled) {
         object->SetActive(true);
     }
+    // The trigger reaches the animator only while its object is active in the scene.
+    Animator* animator = object->GetComponent<Animator>();
+    if (animator != nullptr && object->ActiveInHierarchy()) {
+        animator->SetTrigger(toPlay->trigger);
+    }
+}
+
+void GameActions::PlayAnimations(Animator* animator, std::string_view trigger) {
+    if (animator == nullptr) {
+        return;
+    }
+    DataEnum_Animation entry;
+    entry.item = &animator->Object();
+    entry.trigger = std::string(trigger);
+    entry.forceEnabled = true;
+    PlayAnimations(&entry);
 }
 
 RoutineHandle GameActions::Timer(Component& owner, float time, Action_Data endCB, std::vector<std::any> datas) {

@@ -13,6 +13,7 @@ namespace varo {
 
 class AudioSource;
 class ClipHandle;
+class Animator;
 class Component;
 
 // The static toolbox of small actions that scene data describes: play object-and-trigger
@@ -24,6 +25,8 @@ public:
     static void PlayAnimations(std::span<const DataEnum_Animation> toPlay);
     static void PlayAnimations(const DataEnum_Animation* toPlay);
     static void PlayAnimations(const DataEnum_Animation& toPlay) { PlayAnimations(&toPlay); }
+    // Plays `trigger` on the animator's object, activating it first.
+    static void PlayAnimations(Animator* a, std::string_view trigger);
 
     // Sounds
     // `random`: one clip chosen uniformly; otherwise every clip in order on the same source, so

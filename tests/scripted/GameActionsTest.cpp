@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SceneLoader.h"
+#include "platform/anim/Animator.h"
 #include "platform/TypeRegistry.h"
 #include "scripted/GameActions.h"
 #include "support/EngineFixture.h"
@@ -50,6 +51,34 @@ TEST_F(Actions, OtherTriggersActivateOnlyWhenForced) {
     EXPECT_TRUE(shown.ActiveSelf());
     EXPECT_FALSE(hidden.ActiveSelf());
     GameActions::PlayAnimations(static_cast<const DataEnum_Animation*>(nullptr)); // absent: nothing
+}
+
+TEST_F(Actions, TriggersReachTheAnimatorOfAnActiveObjectOnly) {
+    const Json machine = Json::parse(R"({
+      "parameters": [{"name": "Open", "type": "trigger"}],
+      "states": [{"name": "Closed"}, {"name": "Opened"}],
+      "transitions": [{"to": "Opened", "conditions": [{"parameter": "Open", "mode": "If"}]}]
+    })");
+    auto makeDoor = [&](const char* name) -> Animator& {
+        Animator& a = Make(name).AddComponent<Animator>();
+        std::vector<LoadProblem> found;
+        a.SetController(AnimatorController::FromJson(machine, "door.json", found));
+        return a;
+    };
+    Animator& forced = makeDoor("Forced");
+    Animator& hidden = makeDoor("Hidden");
+    forced.Object().SetActive(false);
+    hidden.Object().SetActive(false);
+    GameActions::PlayAnimations(&forced, "Open");
+    DataEnum_Animation notForced;
+    notForced.item = &hidden.Object();
+    notForced.trigger = "Open";
+    notForced.forceEnabled = false;
+    GameActions::PlayAnimations(notForced);
+    hidden.Object().SetActive(true);
+    Step();
+    EXPECT_TRUE(forced.IsInState("Opened"));
+    EXPECT_TRUE(hidden.IsInState("Closed")) << "no trigger is fired on an inactive object";
 }
 
 TEST_F(Actions, RecordsComeFromSceneData) {
