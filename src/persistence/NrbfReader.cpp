@@ -55,20 +55,6 @@ struct Node {
     NrbfValue resolved;
 };
 
-std::size_t PrimitiveSize(NrbfPrimitive primitive) {
-    switch (primitive) {
-    case NrbfPrimitive::Boolean:
-        return 1;
-    case NrbfPrimitive::Int32:
-    case NrbfPrimitive::Single:
-        return 4;
-    case NrbfPrimitive::Int64:
-    case NrbfPrimitive::Double:
-        return 8;
-    }
-    return 0;
-}
-
 NrbfValue PrimitiveValue(const Slot& slot) {
     switch (slot.primitive) {
     case NrbfPrimitive::Boolean:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,21 @@ inline constexpr std::string_view kNrbfBaseLibrary =
 
 // The primitive types the codec reads and writes, with their codes on the wire.
 enum class NrbfPrimitive : std::uint8_t { Boolean = 1, Double = 6, Int32 = 8, Int64 = 9, Single = 11 };
+
+// Bytes of one value on the wire.
+constexpr std::size_t PrimitiveSize(NrbfPrimitive primitive) {
+    switch (primitive) {
+    case NrbfPrimitive::Boolean:
+        return 1;
+    case NrbfPrimitive::Int32:
+    case NrbfPrimitive::Single:
+        return 4;
+    case NrbfPrimitive::Int64:
+    case NrbfPrimitive::Double:
+        return 8;
+    }
+    return 0;
+}
 
 // The declared type of a member, or of the elements of an array. The kinds and their numbers are
 // the wire's binary types; class names of array types end in "[]".

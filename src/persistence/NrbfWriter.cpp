@@ -21,20 +21,6 @@ using nrbf::RecordType;
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
-std::size_t PrimitiveSize(NrbfPrimitive primitive) {
-    switch (primitive) {
-    case NrbfPrimitive::Boolean:
-        return 1;
-    case NrbfPrimitive::Int32:
-    case NrbfPrimitive::Single:
-        return 4;
-    case NrbfPrimitive::Int64:
-    case NrbfPrimitive::Double:
-        return 8;
-    }
-    return 0;
-}
-
 // Member names and types of a class record as first written, for later instances to refer to.
 struct Metadata {
     std::int32_t id;

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "framework/VaroMono.h"
 
 #include "framework/VaroGameState.h"
-#include "framework/VaroMono.h"
 #include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
 
 namespace varo::test {
 namespace {
@@ -150,14 +151,7 @@ TEST_F(GameState, FirstInstanceIsTheSingleOneUntilDestroyed) {
     EXPECT_EQ(VaroGameState::Single(), nullptr) << "the second instance is not promoted";
 }
 
-class GameStateScenes : public EngineTest {
-protected:
-    EngineConfig MakeConfig() override {
-        EngineConfig c = EngineTest::MakeConfig();
-        c.dataDir = TestDataDir();
-        return c;
-    }
-};
+using GameStateScenes = TestDataEngineTest;
 
 TEST_F(GameStateScenes, EnterAndRetryLoadTheLevelByBuildIndex) {
     auto& state = Make("State").AddComponent<VaroGameState>();

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/SceneLoader.h"
 
 #include "platform/Layers.h"
-#include "platform/SceneLoader.h"
 #include "platform/TypeRegistry.h"
 #include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
 
 namespace varo::test {
 
@@ -116,7 +117,8 @@ TEST_F(Loader, RefusesBadDataNamingFileObjectAndFieldAndLoadsTheRest) {
          R"(bad.json: object "A", field "LoaderProbe.mood": unknown value "Sleepy" (expected one of Calm, Angry))"},
         {R"({"name": "A", "components": [{"type": "LoaderProbe", "route": [{"at": [1]}]}]})",
          R"(bad.json: object "A", field "LoaderProbe.route[0].at": expected an array of 2 numbers, got an array)"},
-        {R"({"name": "A", "layer": "Nowhere"})", R"(bad.json: object "A", field "layer": unknown layer "Nowhere")"},
+        {R"({"name": "A", "layer": "Nowhere"})",
+         R"(bad.json: object "A", field "layer": unknown layer "Nowhere")"},
         {R"({"name": "A", "colour": 1})", R"(bad.json: object "A", field "colour": unknown key)"},
         {R"({"name": "A", "template": "NoSuchTemplate"})",
          R"(bad.json: object "A", field "template": unknown or unreadable template "NoSuchTemplate")"},
@@ -135,7 +137,8 @@ TEST_F(Loader, RefusesBadDataNamingFileObjectAndFieldAndLoadsTheRest) {
 }
 
 TEST_F(Loader, TemplatesAreCopiedWithInnerReferencesIntoTheCopy) {
-    const Json templ = Json::parse(R"({"name": "Zone", "components": [{"type": "LoaderProbe", "target": "Glow"}],
+    const Json templ =
+        Json::parse(R"({"name": "Zone", "components": [{"type": "LoaderProbe", "target": "Glow"}],
                                       "children": [{"name": "Glow"}]})");
     InstantiateOptions atThree;
     atThree.position = Vec3{3, 0, 0};
@@ -150,14 +153,7 @@ TEST_F(Loader, TemplatesAreCopiedWithInnerReferencesIntoTheCopy) {
     EXPECT_EQ(b->Name(), "Zone2");
 }
 
-class TemplateScene : public EngineTest {
-protected:
-    EngineConfig MakeConfig() override {
-        EngineConfig c = EngineTest::MakeConfig();
-        c.dataDir = TestDataDir();
-        return c;
-    }
-};
+using TemplateScene = TestDataEngineTest;
 
 TEST_F(TemplateScene, SceneNodesOverrideTheirTemplate) {
     Scene& scene = LoadSceneJson(R"({"objects": [
@@ -187,7 +183,8 @@ TEST_F(Loader, OperationsAreCalledByName) {
     EXPECT_EQ(o.SendMessage("Missing"), 0);
     EXPECT_TRUE(CallOperation(probe, "Bump", std::string("x")));
     EXPECT_EQ(probe.count, 3);
-    EXPECT_TRUE(log.Contains("Exception in LoaderProbe.Bump: wrong argument type for operation Bump", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Exception in LoaderProbe.Bump: wrong argument type for operation Bump",
+                             LogLevel::Error));
 }
 
 } // namespace

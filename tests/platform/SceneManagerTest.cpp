@@ -1,25 +1,21 @@
-#include <gtest/gtest.h>
-
 #include "platform/Routine.h"
 #include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
 
 namespace varo::test {
 namespace {
 
 // tests/data holds the build list ["First", "Second"] and both scenes.
-class Scenes : public EngineTest {
+class Scenes : public TestDataEngineTest {
 protected:
-    EngineConfig MakeConfig() override {
-        EngineConfig c = EngineTest::MakeConfig();
-        c.dataDir = TestDataDir();
-        return c;
-    }
     SceneManager& Manager() { return GetEngine().Scenes(); }
 };
 
 TEST_F(Scenes, LoadReplacingAllByNameAndByBuildIndex) {
     Manager().LoadScene("First");
-    EXPECT_EQ(Manager().LoadedSceneNames(), (std::vector<std::string>{"Test"})) << "loads at the end of the frame";
+    EXPECT_EQ(Manager().LoadedSceneNames(), (std::vector<std::string>{"Test"}))
+        << "loads at the end of the frame";
     Step();
     EXPECT_EQ(Manager().LoadedSceneNames(), (std::vector<std::string>{"First"}));
     EXPECT_EQ(Manager().ActiveScene()->Name(), "First");

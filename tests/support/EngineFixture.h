@@ -1,17 +1,16 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/Engine.h"
 #include "platform/FieldCodec.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace varo::test {
 
@@ -46,6 +45,16 @@ private:
     std::unique_ptr<Engine> m_engine;
     std::filesystem::path m_dataFolder;
     Scene* m_scene = nullptr;
+};
+
+// The same on the tests' own data folder (tests/data: build list, scenes, templates).
+class TestDataEngineTest : public EngineTest {
+protected:
+    EngineConfig MakeConfig() override {
+        EngineConfig config = EngineTest::MakeConfig();
+        config.dataDir = TestDataDir();
+        return config;
+    }
 };
 
 } // namespace varo::test
