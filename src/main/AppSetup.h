@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct AppContext {
     const CommandLine& commandLine;
     bool headless;      // no window: off-screen rendering, silent audio, scripted or no input
     int exitCode = 0;   // a setup or finish step may set a failure code
+    // A start step may choose the scene loaded first (else --scene, else the build list's first).
+    std::optional<std::string> firstScene;
 };
 
 // Subsystems plug into the executable from their own file under src/main/:

@@ -49,13 +49,13 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
     config.dataDir = *dir;
     config.headless = cl.headless || !HasDisplay();
     Engine engine(config);
-    AppContext app{engine, cl, config.headless};
+    AppContext app{engine, cl, config.headless, 0, std::nullopt};
     AppSetup::RunStart(app);
     if (app.exitCode != 0) {
         return app.exitCode;
     }
 
-    std::string sceneName = cl.scene.value_or("");
+    std::string sceneName = app.firstScene.value_or(cl.scene.value_or(""));
     if (sceneName.empty()) {
         if (engine.Scenes().BuildList().empty()) {
             std::fprintf(stderr, "varo: the build list is empty and no --scene was given\n");

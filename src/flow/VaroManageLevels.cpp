@@ -1,0 +1,264 @@
+#include "flow/VaroManageLevels.h"
+
+#include "camera/VaroCameraLevels.h"
+#include "flow/AutoLoadRoot.h"
+#include "framework/VaroMono.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "platform/StaticState.h"
+#include "platform/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "scripted/GameActions.h"
+
+#include <memory>
+
+namespace varo {
+
+Ref<VaroManageLevels> VaroManageLevels::m_Single;
+const bool VaroManageLevels::s_resetHook = StaticState::OnReset([] { m_Single.Reset(); });
+
+VARO_REGISTER_COMPONENT(VaroManageLevels) {
+    type.Field("m_StateOnStart", &VaroManageLevels::m_StateOnStart)
+        .Field("m_SceneRacine", &VaroManageLevels::m_SceneRacine)
+        .Field("m_WorldMapName", &VaroManageLevels::m_WorldMapName)
+        .Field("m_SplashScreen", &VaroManageLevels::m_SplashScreen)
+        .Field("m_MainMenu", &VaroManageLevels::m_MainMenu)
+        .Field("m_Intro", &VaroManageLevels::m_Intro)
+        .Operation("ReloadCurrentLevel", &VaroManageLevels::ReloadCurrentLevel)
+        .Operation("SetCamera", &VaroManageLevels::SetCamera);
+}
+
+namespace {
+
+// The scene of that name loaded last (a scene loaded twice shows up twice).
+Scene* LastSceneNamed(const SceneManager& scenes, const std::string& name) {
+    for (std::size_t i = scenes.SceneCount(); i > 0; --i) {
+        if (Scene* scene = scenes.SceneAt(i - 1); scene != nullptr && scene->Name() == name) {
+            return scene;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+VaroManageLevels* VaroManageLevels::Single() {
+    if (!m_Single) {
+        if (Engine* engine = Engine::CurrentOrNull()) {
+            m_Single.Reset(engine->Scenes().FindObjectOfType<VaroManageLevels>());
+        }
+    }
+    return m_Single.Get();
+}
+
+void VaroManageLevels::OnCreate() {
+    if (m_Single && m_Single.Get() != this) {
+        SceneObject::Destroy(&Object());
+        return;
+    }
+    m_Single.Reset(this);
+    m_cameraLevelManager.Reset(GameActions::GetComponentHierarchy<VaroCameraLevels>(Object()));
+    m_currentID = -1;
+    if (AutoLoadRoot::Single() != nullptr) {
+        m_CurrentState = VaroLevelState::Level;
+        return;
+    }
+    m_CurrentState = VaroLevelState::None;
+    LoadScene(m_StateOnStart, ETransition::None, ETransition::None);
+}
+
+void VaroManageLevels::OnDestroy() {
+    if (m_Single.Get() == this) {
+        m_Single.Reset();
+    }
+}
+
+void VaroManageLevels::LoadScene(VaroLevelState newScene, ETransition inTransition,
+                                 ETransition outTransition) {
+    std::string name;
+    switch (newScene) {
+    case VaroLevelState::MainMenu:
+        name = m_MainMenu;
+        break;
+    case VaroLevelState::WorldMap:
+        name = m_WorldMapName;
+        break;
+    case VaroLevelState::SplashScreen:
+        name = m_SplashScreen;
+        break;
+    case VaroLevelState::Intro:
+        name = m_Intro;
+        break;
+    default:
+        break;
+    }
+    if (!name.empty()) {
+        LoadScene(name, inTransition, outTransition);
+    }
+}
+
+void VaroManageLevels::LoadScene(const std::string& newScene, ETransition inTransition,
+                                 ETransition outTransition) {
+    if (newScene.empty()) {
+        return;
+    }
+    m_currentID = -1;
+    StartTransition(newScene, GetState(newScene), inTransition, outTransition);
+}
+
+void VaroManageLevels::LoadLevel(const std::string& newLevel, int worldNumber, int cam,
+                                 ETransition inTransition, ETransition outTransition) {
+    if (newLevel.empty()) {
+        return;
+    }
+    m_currentID = worldNumber;
+    m_currentCameraEffect = cam;
+    StartTransition(newLevel, VaroLevelState::Level, inTransition, outTransition);
+}
+
+void VaroManageLevels::LoadAutoScroll(const std::string& newLevel, int worldNumber, int cam,
+                                      ETransition inTransition, ETransition outTransition) {
+    if (newLevel.empty()) {
+        return;
+    }
+    m_currentID = worldNumber;
+    m_currentCameraEffect = cam;
+    StartTransition(newLevel, VaroLevelState::AutoScroll, inTransition, outTransition);
+}
+
+void VaroManageLevels::LoadCinematic(const std::string& newCin, int cinNumber, ETransition inTransition,
+                                     ETransition outTransition) {
+    if (newCin.empty()) {
+        return;
+    }
+    m_currentID = cinNumber;
+    StartTransition(newCin, VaroLevelState::Cinematics, inTransition, outTransition);
+}
+
+void VaroManageLevels::Transition_Callback(std::function<void()> cb, ETransition inTransition,
+                                           ETransition outTransition) {
+    // Stored before the running-transition check: a call during the "in" part of another
+    // transition replaces that transition's callback.
+    callback = std::move(cb);
+    Scene* active = Engine::Current().Scenes().ActiveScene();
+    StartTransition(active != nullptr ? active->Name() : std::string(), m_CurrentState, inTransition,
+                    outTransition);
+}
+
+void VaroManageLevels::ReloadCurrentLevel() {
+    VaroMono::LevelReset();
+    Log::Error("No Current Board for the reload !");
+}
+
+void VaroManageLevels::SetCamera(int cn) {
+    m_currentCameraEffect = cn;
+    m_CurrentState = VaroLevelState::Level;
+    if (VaroCameraLevels* cameraLevels = m_cameraLevelManager.Get()) {
+        cameraLevels->InitiateCamera();
+    }
+}
+
+VaroLevelState VaroManageLevels::GetState(const std::string& scene) const {
+    if (scene == m_MainMenu) {
+        return VaroLevelState::MainMenu;
+    }
+    if (scene == m_SplashScreen) {
+        return VaroLevelState::SplashScreen;
+    }
+    if (scene == m_WorldMapName) {
+        return VaroLevelState::WorldMap;
+    }
+    if (scene == m_Intro) {
+        return VaroLevelState::Intro;
+    }
+    return VaroLevelState::None;
+}
+
+void VaroManageLevels::SetState(VaroLevelState newState) {
+    if (m_CurrentState != newState) {
+        m_CurrentState = newState;
+    }
+}
+
+void VaroManageLevels::IntroEnded() {
+    ended = true;
+    if (callback) {
+        // Run from a local: the callback may store a new one, which the clear below drops with it.
+        std::function<void()> run = std::move(callback);
+        callback = nullptr;
+        run();
+        callback = nullptr;
+    }
+}
+
+void VaroManageLevels::StartTransition(std::string toLoad, VaroLevelState newState, ETransition inTransition,
+                                       ETransition outTransition) {
+    StartRoutine(AsyncTransition(std::move(toLoad), newState, inTransition, outTransition));
+}
+
+Routine VaroManageLevels::AsyncTransition(std::string toLoad, VaroLevelState newState,
+                                          ETransition inTransition, ETransition outTransition) {
+    if (started) {
+        co_return;
+    }
+    started = true;
+    SceneManager& scenes = Engine::Current().Scenes();
+    const std::string unload = scenes.ActiveScene() != nullptr ? scenes.ActiveScene()->Name() : std::string();
+    ended = false;
+
+    if (TransitionCamera::instance() != nullptr) {
+        Ref<VaroManageLevels> self(this);
+        TransitionCamera::Intro(inTransition, [self] {
+            if (VaroManageLevels* manager = self.Get()) {
+                manager->IntroEnded();
+            }
+        });
+    } else {
+        // Nothing would ever cover the screen and report it: go on at once.
+        IntroEnded();
+    }
+    auto introOver = [this] { return ended; };
+    if (!introOver()) {
+        co_await WaitUntil{introOver};
+    }
+
+    Ref<Camera> main(Camera::Main());
+    if (toLoad != unload) {
+        std::shared_ptr<AsyncOperation> load = scenes.LoadSceneAsync(toLoad, LoadMode::Additive);
+        auto loaded = [load] { return load->IsDone(); };
+        co_await WaitUntil{loaded};
+        // A scene that could not be loaded changes nothing: the current scene stays on.
+        if (Scene* scene = load->Failed() ? nullptr : LastSceneNamed(scenes, toLoad)) {
+            SetState(newState);
+            scenes.SetActiveScene(scene);
+            if (!unload.empty() && unload != m_SceneRacine) {
+                std::shared_ptr<AsyncOperation> unloading = scenes.UnloadSceneAsync(unload);
+                auto unloaded = [unloading] { return unloading->IsDone(); };
+                co_await WaitUntil{unloaded};
+            }
+        }
+    }
+
+    if (Camera* previous = main.Get()) {
+        previous->Object().SetActive(false);
+    }
+    if (VaroCameraLevels* cameraLevels = m_cameraLevelManager.Get()) {
+        if (Camera::Main() == nullptr) {
+            if (Camera* previous = main.Get()) {
+                previous->Object().SetActive(true);
+            }
+        } else {
+            cameraLevels->InitiateCamera();
+        }
+    }
+    if (TransitionCamera::instance() != nullptr) {
+        TransitionCamera::Outro(outTransition);
+    }
+    m_currentLevel.Reset(scenes.ActiveScene());
+    started = false;
+}
+
+} // namespace varo
