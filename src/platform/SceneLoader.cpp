@@ -50,8 +50,10 @@ public:
         return root;
     }
 
-    void ResolveReferences() {
-        for (auto& r : m_refs) {
+    // Resolves the references recorded from `first` on, and forgets them.
+    void ResolveReferences(std::size_t first = 0) {
+        for (std::size_t i = first; i < m_refs.size(); ++i) {
+            PendingRef& r = m_refs[i];
             SceneObject* target = nullptr;
             if (r.scoped) {
                 SceneObject* scope = r.scope.Get();
@@ -70,7 +72,7 @@ public:
                 m_problems.push_back({r.file, r.objectPath, r.field, error + " (\"" + r.path + "\")"});
             }
         }
-        m_refs.clear();
+        m_refs.erase(m_refs.begin() + static_cast<std::ptrdiff_t>(first), m_refs.end());
     }
 
 private:
@@ -139,7 +141,11 @@ private:
         const std::filesystem::path path = TemplatePath(templateName);
         const Json* templateNode = LoadTemplate(templateName, path, file, object);
         if (templateNode != nullptr) {
+            const std::size_t firstRef = m_refs.size();
             ApplyNode(*object, *templateNode, path.string(), Ref<SceneObject>(object), false, depth + 1);
+            // The copy is complete: resolve its own references now, before the node's overrides
+            // may replace the fields (and the storage) they point into.
+            ResolveReferences(firstRef);
         }
         if (node.contains("name") && node["name"].is_string()) {
             object->SetName(node["name"].get<std::string>());

@@ -37,6 +37,7 @@ public:
     std::vector<Waypoint> route;
     Ref<SceneObject> target;
     Ref<LoaderProbe> partner;
+    std::vector<Ref<SceneObject>> targets;
     int createdWithCount = -1; // what OnCreate saw: fields are set before any hook
 
     void OnCreate() override { createdWithCount = count; }
@@ -55,6 +56,7 @@ VARO_REGISTER_COMPONENT(LoaderProbe) {
         .Field("route", &LoaderProbe::route)
         .Field("target", &LoaderProbe::target)
         .Field("partner", &LoaderProbe::partner)
+        .Field("targets", &LoaderProbe::targets)
         .Operation("Bump", &LoaderProbe::Bump);
 }
 
@@ -173,6 +175,20 @@ TEST_F(TemplateScene, SceneNodesOverrideTheirTemplate) {
     EXPECT_FALSE(custom->FindChild("Inner")->ActiveSelf());
     EXPECT_NE(custom->FindChild("Extra"), nullptr);
     EXPECT_EQ(custom->GetTransform().Position(), (Vec3{4, 0, 0}));
+}
+
+TEST_F(TemplateScene, AnOverrideMayReplaceAListOfReferencesOfTheTemplate) {
+    // ProbeTemplate's "targets" holds one inner reference; the node replaces the list.
+    Scene& scene = LoadSceneJson(R"({"objects": [
+        {"template": "ProbeTemplate", "name": "P",
+         "components": [{"type": "LoaderProbe", "targets": ["A", "B", "A", "B", "A"]}]},
+        {"name": "A"}, {"name": "B"}
+    ]})");
+    ASSERT_TRUE(problems.empty()) << problems.front().Text();
+    auto* probe = scene.FindPath("P")->GetComponent<LoaderProbe>();
+    ASSERT_EQ(probe->targets.size(), 5u);
+    EXPECT_EQ(probe->targets[1].Get(), scene.FindPath("B"));
+    EXPECT_EQ(probe->target.Get(), scene.FindPath("P/Inner")) << "the copy's own reference still points inside";
 }
 
 TEST_F(Loader, OperationsAreCalledByName) {

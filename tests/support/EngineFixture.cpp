@@ -25,8 +25,9 @@ void EngineTest::SetUp() {
     m_dataFolder = std::filesystem::temp_directory_path() /
                    ("varo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(m_dataFolder);
-    DataFolder::SetOverride(m_dataFolder);
     m_engine = std::make_unique<Engine>(MakeConfig());
+    // After the engine: a new engine resets static state, the folder override included.
+    DataFolder::SetOverride(m_dataFolder);
     m_scene = &m_engine->Scenes().CreateScene("Test");
     m_engine->Scenes().SetActiveScene(m_scene);
 }
