@@ -1,0 +1,23 @@
+#include "hero/HeroIdentity.h"
+
+#include "hero/VaroHero.h"
+#include "platform/physics/ShapeColliders.h"
+
+namespace varo {
+
+bool IsHero(const SceneObject* a_go) {
+    const VaroHero* hero = VaroHero::Single();
+    return hero != nullptr && a_go != nullptr && &hero->Object() == a_go;
+}
+
+bool IsHeroHitBox(const SceneObject* a_go) {
+    const VaroHero* hero = VaroHero::Single();
+    return hero != nullptr && a_go != nullptr && hero->m_HitBox.Get() == a_go;
+}
+
+bool IsHeroFootCollider(const Collider* a_collider) {
+    const VaroHero* hero = VaroHero::Single();
+    return hero != nullptr && a_collider != nullptr && hero->m_FootCollider.Get() == a_collider;
+}
+
+} // namespace varo

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "hero/VaroHero.h"
+#include "platform/Layers.h"
+#include "platform/SceneLoader.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/Key.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/ShapeColliders.h"
+#include "support/EngineFixture.h"
+
+#include <string>
+
+namespace varo::test {
+
+// The shipped hero template on real colliders, one physics step per frame. The template puts
+// the hero's feet 3.1 below his position, so he stands on a floor whose top is at y = 0 from
+// y = kStandY.
+class HeroFixture : public EngineTest {
+protected:
+    static constexpr float kFeet = 3.1f;
+
+    EngineConfig MakeConfig() override {
+        EngineConfig config = EngineTest::MakeConfig();
+        config.fixedFrameTime = 0.02f;
+        return config;
+    }
+
+    // A box of ground (tag "ground", layer Ground) by its centre and size.
+    SceneObject& Ground(const std::string& name, Vec2 center, Vec2 size) {
+        SceneObject& o = Make(name);
+        o.SetTag("ground");
+        o.SetLayer(Layers::NameToLayer("Ground"));
+        o.GetTransform().SetPosition({center.x, center.y, 0.0f});
+        o.AddComponent<BoxCollider>().size = size;
+        return o;
+    }
+    // A floor whose top is at y = 0.
+    SceneObject& Floor() { return Ground("Floor", {0.0f, -1.0f}, {60.0f, 2.0f}); }
+
+    VaroHero& SpawnHero(Vec2 position) {
+        InstantiateOptions options;
+        options.position = Vec3{position.x, position.y, 0.0f};
+        SceneObject* object = SceneLoader::Instantiate("Hero", options);
+        EXPECT_NE(object, nullptr);
+        return *object->GetComponent<VaroHero>();
+    }
+    // A hero standing on a floor, settled and grounded.
+    VaroHero& StandingHero(float x = 0.0f) {
+        Floor();
+        VaroHero& hero = SpawnHero({x, kFeet + 0.02f});
+        Step(5);
+        EXPECT_TRUE(hero.m_Grounded);
+        return hero;
+    }
+
+    Body& BodyOf(VaroHero& hero) { return *hero.m_RigidBody; }
+    Vec2 Velocity(VaroHero& hero) { return BodyOf(hero).Velocity(); }
+
+    InputModule& Devices() {
+        if (m_input == nullptr) {
+            m_input = &GetEngine().AddModule(std::make_unique<InputModule>());
+        }
+        return *m_input;
+    }
+    void QueueKey(Key key, bool down) {
+        InputEvent e;
+        e.type = InputEvent::Type::Key;
+        e.code = static_cast<int>(key);
+        e.down = down;
+        Devices().Queue(e);
+    }
+    void QueueAxis(const std::string& axis, float value) {
+        InputEvent e;
+        e.type = InputEvent::Type::VirtualAxis;
+        e.name = axis;
+        e.value = value;
+        Devices().Queue(e);
+    }
+
+private:
+    InputModule* m_input = nullptr;
+};
+
+} // namespace varo::test
