@@ -1,0 +1,661 @@
+#include "boards/VaroPainter2.h"
+
+#include "boards/VaroBoard.h"
+#include "boards/VaroBoardEnd.h"
+#include "boards/VaroEndLevel.h"
+#include "camera/VaroCamera.h"
+#include "camera/VaroManageCamera.h"
+#include "effects/VaroFx.h"
+#include "flow/VaroManageLevels.h"
+#include "hero/VaroHero.h"
+#include "hero/VaroPowerZone.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "platform/SceneObject.h"
+#include "platform/StaticState.h"
+#include "platform/TypeRegistry.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/UiGraphic.h"
+
+#include <algorithm>
+
+namespace varo {
+
+std::vector<std::function<void()>> VaroPainter2::NewBoardActivated;
+Ref<VaroPainter2> VaroPainter2::_instance;
+const bool VaroPainter2::s_resetHook = StaticState::OnReset([] {
+    _instance.Reset(nullptr);
+    NewBoardActivated.clear();
+});
+
+VARO_REGISTER_COMPONENT(VaroPainter2) {
+    type.Field("WrongPlaceModel", &VaroPainter2::WrongPlaceModel)
+        .Field("m_RestartDialog", &VaroPainter2::m_RestartDialog)
+        .Field("BtnPaintActive", &VaroPainter2::BtnPaintActive)
+        .Field("BtnPaintNotActive", &VaroPainter2::BtnPaintNotActive)
+        .Field("PowerUIRoot", &VaroPainter2::PowerUIRoot)
+        .Field("templateUiSpells", &VaroPainter2::templateUiSpells)
+        .Field("spells", &VaroPainter2::spells)
+        .Field("m_PowerZoneModels", &VaroPainter2::m_PowerZoneModels)
+        .Field("deleteSpellOutline", &VaroPainter2::deleteSpellOutline)
+        .Field("FxGrab", &VaroPainter2::FxGrab)
+        .Field("FxRelease", &VaroPainter2::FxRelease)
+        .Field("collectibleRoot", &VaroPainter2::collectibleRoot)
+        .Field("CollectibleSilouette", &VaroPainter2::CollectibleSilouette)
+        .Field("CollectibleImage", &VaroPainter2::CollectibleImage)
+        .Field("audioPower2d", &VaroPainter2::audioPower2d)
+        .Field("audioGrab", &VaroPainter2::audioGrab)
+        .Field("audioRelease", &VaroPainter2::audioRelease)
+        .Field("audioDelete", &VaroPainter2::audioDelete)
+        .Field("BtnPlay", &VaroPainter2::BtnPlay)
+        .Field("BtnRestart", &VaroPainter2::BtnRestart)
+        .Field("AllowOverlap", &VaroPainter2::AllowOverlap)
+        .Field("EraseIfPresent", &VaroPainter2::EraseIfPresent)
+        .Field("LockInputs", &VaroPainter2::LockInputs)
+        .Operation("OnStartClick", &VaroPainter2::OnStartClick)
+        .Operation("OnSwitchToAction", &VaroPainter2::OnSwitchToAction)
+        .Operation("OnEraser", &VaroPainter2::OnEraser)
+        .Operation("OnRetryBoard", &VaroPainter2::OnRetryBoard)
+        .Operation("OnRetryQuick", &VaroPainter2::OnRetryQuick)
+        .Operation("OnRetryBoardWhitoutPower", &VaroPainter2::OnRetryBoardWhitoutPower)
+        .Operation("ResetSelection", &VaroPainter2::ResetSelection)
+        .Operation("OnPressedRestart", &VaroPainter2::OnPressedRestart)
+        .Operation("OnPressedRestartNo", &VaroPainter2::OnPressedRestartNo)
+        .Operation("OnPressedRestartYes", &VaroPainter2::OnPressedRestartYes)
+        .Operation("OnCheat_FinishLevel", &VaroPainter2::OnCheat_FinishLevel)
+        .Operation("OnCheat_Board", &VaroPainter2::OnCheat_Board)
+        .Operation("DeleteAllPaintZones", &VaroPainter2::DeleteAllPaintZones);
+}
+
+VARO_REGISTER_COMPONENT(VaroPowerButton) {
+    type.Field("power", &VaroPowerButton::power).Operation("Press", &VaroPowerButton::Press);
+}
+
+void VaroPowerButton::Press() {
+    if (VaroPainter2* painter = VaroPainter2::Single()) {
+        painter->OnUseSpell(power);
+    }
+}
+
+void VaroPowerButton::OnPointerDown(PointerEvent& /*event*/) {
+    Press();
+}
+
+namespace {
+
+void SetShown(SceneObject* object, bool shown) {
+    if (object != nullptr) {
+        object->SetActive(shown);
+    }
+}
+
+void SetShown(const Ref<SceneObject>& object, bool shown) {
+    SetShown(object.Get(), shown);
+}
+
+constexpr VaroPower kFirstPower = VaroPower::Dash;
+constexpr VaroPower kLastPower = VaroPower::Heavy;
+
+template <class F>
+void ForEachPower(F&& visit) {
+    for (auto p = static_cast<int>(kFirstPower); p <= static_cast<int>(kLastPower); ++p) {
+        visit(static_cast<VaroPower>(p));
+    }
+}
+
+// Zones that never count and can never be moved or erased.
+bool Protected(const VaroPowerZone& zone) {
+    return zone.m_preventDelete;
+}
+
+} // namespace
+
+VaroPainter2* VaroPainter2::Single() {
+    if (!_instance) {
+        if (Engine* engine = Engine::CurrentOrNull()) {
+            _instance.Reset(engine->Scenes().FindObjectOfType<VaroPainter2>());
+        }
+    }
+    return _instance.Get();
+}
+
+void VaroPainter2::ActivateNewBoard() {
+    // A copy: a subscriber may subscribe or leave while being told.
+    const auto subscribers = NewBoardActivated;
+    for (const auto& callback : subscribers) {
+        if (callback) {
+            callback();
+        }
+    }
+}
+
+VaroPowerZone* VaroPainter2::SelectedZone() const {
+    return mSelectedZone.Get();
+}
+
+void VaroPainter2::SetErasing(bool value) {
+    if (value == _isErasing) {
+        return;
+    }
+    _isErasing = value;
+    SetShown(deleteSpellOutline, value);
+}
+
+void VaroPainter2::OnCreate() {
+    m_PaintedFolder.Reset(Object().FindChild(m_PaintedFolderName));
+}
+
+void VaroPainter2::OnEnable() {
+    _instance.Reset(this);
+    BuildPowerBar();
+    // A board may have come up before this painter (an earlier object of the scene asked for
+    // it): its counts go onto the new buttons.
+    if (mPaintActive) {
+        ResetPaintLevel(mInitialPowersCount);
+    }
+}
+
+void VaroPainter2::OnDisable() {
+    if (_instance.Get() == this) {
+        _instance.Reset(nullptr);
+    }
+}
+
+void VaroPainter2::BuildPowerBar() {
+    // Enabled again: the buttons of the last time go, so the bar never holds two of a power.
+    for (PowersUI& slot : _powersUI) {
+        if (SceneObject* old = slot.rootPower.Get()) {
+            SceneObject::DestroyImmediate(old);
+        }
+    }
+    _powersUI = {};
+    HorizontalLayoutGroup* bar = PowerUIRoot.Get();
+    if (bar == nullptr || templateUiSpells.empty()) {
+        return;
+    }
+    SceneObject& barObject = bar->Object();
+    ForEachPower([&](VaroPower p) {
+        InstantiateOptions options;
+        options.parent = &barObject;
+        options.name = PowerName(p);
+        SceneObject* button = SceneLoader::Instantiate(templateUiSpells, options);
+        if (button == nullptr) {
+            return;
+        }
+        VaroPowerButton* press = button->GetComponent<VaroPowerButton>();
+        if (press == nullptr) {
+            press = &button->AddComponent<VaroPowerButton>();
+        }
+        press->power = p;
+        PowersUI& slot = _powersUI[static_cast<std::size_t>(p)];
+        slot.rootPower.Reset(button);
+        if (UiImage* image = button->GetComponent<UiImage>()) {
+            const auto index = static_cast<std::size_t>(p);
+            if (index < spells.size()) {
+                image->SetSprite(spells[index]);
+            }
+            button->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+            slot.img.Reset(image);
+        }
+        slot.quantity.Reset(button->GetComponentInChildren<UiText>(true));
+    });
+    if (SceneObject* rb = barObject.FindChild("RB")) {
+        rb->SetParent(nullptr);
+        rb->SetParent(&barObject);
+    }
+}
+
+void VaroPainter2::OnFirstFrame() {
+    Start();
+}
+
+void VaroPainter2::Start() {
+    if (init) {
+        return;
+    }
+    init = true;
+    forceDisablePlay = false;
+    SceneManager& scenes = Engine::Current().Scenes();
+    for (std::size_t i = 0; i < scenes.SceneCount(); ++i) {
+        if (const Scene* scene = scenes.SceneAt(i); scene != nullptr && scene->Name() == "W00_Intro") {
+            forceDisablePlay = true;
+        }
+    }
+    if (!WrongPlaceModel.empty()) {
+        modelWrongInstantiate.Reset(SceneLoader::Instantiate(WrongPlaceModel));
+        SetShown(modelWrongInstantiate, false);
+    }
+    SetShown(m_RestartDialog, false);
+    m_CurrentPowerModel.clear();
+    // The cube slots of the level's collectibles are added here once the collectibles exist.
+    SetErasing(false);
+    if (forceDisablePlay) {
+        ShowPlayControls(false, false);
+    }
+}
+
+void VaroPainter2::AddCubeSlot() {
+    SceneObject* root = collectibleRoot.Get();
+    if (root == nullptr || root->ChildCount() >= k_MaxCubeSlots) {
+        return;
+    }
+    SceneObject& slot = SceneObject::Create("Cube", root);
+    UiImage& image = slot.AddComponent<UiImage>();
+    image.SetSprite(CollectibleSilouette);
+    image.preserveAspect = true;
+    slot.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+}
+
+void VaroPainter2::SetCubeSlot(int index, const SpriteHandle& picture) {
+    SceneObject* root = collectibleRoot.Get();
+    if (root == nullptr || index < 0 || static_cast<std::size_t>(index) >= root->ChildCount()) {
+        return; // beyond the three slots a cube is counted but not shown
+    }
+    if (UiImage* image = root->Child(static_cast<std::size_t>(index))->GetComponent<UiImage>()) {
+        image->SetSprite(picture);
+    }
+}
+
+void VaroPainter2::AddCubeForStart() {
+    Start();
+    AddCubeSlot();
+    SetCubeSlot(cubeConsumeQt, CollectibleImage);
+    ++cubeConsumeQt;
+}
+
+void VaroPainter2::CollectCube() {
+    Start();
+    const SceneObject* root = collectibleRoot.Get();
+    if (root != nullptr && static_cast<std::size_t>(cubeConsumeQt) == root->ChildCount()) {
+        AddCubeSlot();
+    }
+    SetCubeSlot(cubeConsumeQt, CollectibleImage);
+    ++cubeConsumeQt;
+}
+
+void VaroPainter2::UnCollectCube() {
+    // Never below zero: a reset that gives back more cubes than were shown leaves the slots empty.
+    if (cubeConsumeQt <= 0) {
+        return;
+    }
+    --cubeConsumeQt;
+    SetCubeSlot(cubeConsumeQt, CollectibleSilouette);
+}
+
+void VaroPainter2::ResetPaintLevel(const VaroAvailablePowerSetup& setup) {
+    mInitialPowersCount = setup;
+    mCurrentPowersCount = setup;
+    ForEachPower([&](VaroPower p) {
+        mCurrentPowersCount.ModifyPower(p, -VaroPowerZone::GetPowerQt(p));
+        const PowersUI& slot = _powersUI[static_cast<std::size_t>(p)];
+        const bool shown = mInitialPowersCount.GetPower(p) != 0;
+        SetShown(slot.rootPower, shown);
+        if (shown) {
+            if (UiText* text = slot.quantity.Get()) {
+                text->SetText(std::to_string(mCurrentPowersCount.GetPower(p)));
+            }
+        }
+    });
+}
+
+void VaroPainter2::ShowPlayControls(bool play, bool restart) {
+    SetShown(BtnPlay, play);
+    SetShown(BtnRestart, restart);
+}
+
+void VaroPainter2::EnterPaintMode(Camera* a_zoomCamera) {
+    if (Camera* mainCamera = VaroManageCamera::Single().GetMainCamera()) {
+        if (VaroCamera* follow = mainCamera->Object().GetComponent<VaroCamera>()) {
+            follow->ResetCamera();
+            follow->m_BlendCamera.Reset(a_zoomCamera);
+        }
+    }
+    for (const auto& object : BtnPaintActive) {
+        SetShown(object, true);
+    }
+    for (const auto& object : BtnPaintNotActive) {
+        SetShown(object, false);
+    }
+    mPaintActive = true;
+    if (HorizontalLayoutGroup* bar = PowerUIRoot.Get()) {
+        bar->Object().SetActive(true);
+    }
+    ShowPlayControls(true, false);
+    if (forceDisablePlay) {
+        ShowPlayControls(false, false);
+    }
+}
+
+void VaroPainter2::ExitPaintMode() {
+    if (Camera* mainCamera = VaroManageCamera::Single().GetMainCamera()) {
+        if (VaroCamera* follow = mainCamera->Object().GetComponent<VaroCamera>()) {
+            follow->m_BlendCamera.Reset(nullptr);
+        }
+    }
+    for (const auto& object : BtnPaintActive) {
+        SetShown(object, false);
+    }
+    for (const auto& object : BtnPaintNotActive) {
+        SetShown(object, true);
+    }
+    if (HorizontalLayoutGroup* bar = PowerUIRoot.Get()) {
+        bar->Object().SetActive(false);
+    }
+    mPaintActive = false;
+    ShowPlayControls(false, true);
+    if (forceDisablePlay) {
+        ShowPlayControls(false, false);
+    }
+}
+
+void VaroPainter2::EnableUI() {
+    if (Canvas* canvas = Object().GetComponentInChildren<Canvas>()) {
+        canvas->SetEnabled(true);
+    }
+}
+
+void VaroPainter2::DisableUI() {
+    if (Canvas* canvas = Object().GetComponentInChildren<Canvas>()) {
+        canvas->SetEnabled(false);
+    }
+}
+
+std::string VaroPainter2::GetPowerModel(VaroPower a_power) const {
+    const auto index = static_cast<std::size_t>(a_power);
+    return index < m_PowerZoneModels.size() ? m_PowerZoneModels[index] : std::string();
+}
+
+void VaroPainter2::OnUseSpell(VaroPower p) {
+    if (LockInputs) {
+        return;
+    }
+    SetErasing(false);
+    if (mCurrentPowersCount.GetPower(p) > 0) {
+        m_CurrentPowerModel = GetPowerModel(p);
+    }
+}
+
+void VaroPainter2::OnEraser() {
+    m_CurrentPowerModel.clear();
+    SetErasing(!_isErasing);
+}
+
+void VaroPainter2::PlayClip(const ClipHandle& clip) {
+    if (AudioSource* source = audioPower2d.Get()) {
+        source->clip = clip;
+        source->loop = false;
+        source->Play();
+    }
+}
+
+void VaroPainter2::OnSelectDown(Vec3 pos) {
+    if (!mPaintActive) {
+        return;
+    }
+    PlayClip(audioGrab);
+    if (SceneObject* fx = FxGrab.Get()) {
+        fx->GetTransform().SetPosition(pos);
+        VaroFx::PlayFxGroup(fx);
+    }
+    if (m_CurrentPowerModel.empty() && _isErasing) {
+        VaroPowerZone* zone = VaroPowerZone::GetPowerZoneAt(pos, k_EraseReach);
+        if (zone != nullptr && !Protected(*zone)) {
+            mCurrentPowersCount.ModifyPower(zone->Power, 1);
+            // Unregistered at once so the counts of this frame already leave it out.
+            zone->SetEnabled(false);
+            SceneObject::Destroy(&zone->Object());
+        }
+        return;
+    }
+    VaroPowerZone* zone = VaroPowerZone::GetPowerZoneAt(pos, 0.0f);
+    mSelectedZone.Reset(nullptr);
+    if (zone == nullptr || Protected(*zone)) {
+        return;
+    }
+    mSelectedZone.Reset(zone);
+    mSelectedZoneOffset = zone->GetTransform().Position() - pos;
+    zone->ChangeAlpha(1.0f);
+}
+
+bool VaroPainter2::PointerOver(bool barOnly) const {
+    const SceneObject* bar = PowerUIRoot.Get() != nullptr ? &PowerUIRoot.Get()->Object() : nullptr;
+    for (const SceneObject* walk = m_objectUnderPointer.Get(); walk != nullptr; walk = walk->Parent()) {
+        if (walk == bar) {
+            return true;
+        }
+        if (!barOnly && (walk == BtnPlay.Get() || walk == BtnRestart.Get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void VaroPainter2::OnSelectStay(Vec3 pos) {
+    if (!mPaintActive || PointerOver(false)) {
+        return;
+    }
+    if (VaroPowerZone* dragged = mSelectedZone.Get()) {
+        dragged->GetTransform().SetPosition(pos + mSelectedZoneOffset);
+    } else if (!m_CurrentPowerModel.empty()) {
+        SceneObject* created = nullptr;
+        // The template's power decides which count pays for it.
+        VaroPower power = VaroPower::None;
+        ForEachPower([&](VaroPower p) {
+            if (power == VaroPower::None && GetPowerModel(p) == m_CurrentPowerModel) {
+                power = p;
+            }
+        });
+        if (mCurrentPowersCount.GetPower(power) <= 0) {
+            return;
+        }
+        InstantiateOptions options;
+        options.parent = m_PaintedFolder.Get();
+        options.position = pos;
+        options.rotation = Quat();
+        created = SceneLoader::Instantiate(m_CurrentPowerModel, options);
+        VaroPowerZone* zone = created != nullptr ? created->GetComponentInChildren<VaroPowerZone>() : nullptr;
+        if (zone == nullptr) {
+            if (created != nullptr) {
+                SceneObject::DestroyImmediate(created);
+            }
+            return;
+        }
+        mCurrentPowersCount.ModifyPower(zone->Power, -1);
+        mSelectedZone.Reset(zone);
+        mSelectedZoneOffset = Vec3{};
+    } else {
+        return;
+    }
+    UpdateSelectionValidity();
+}
+
+bool VaroPainter2::ConflictsWithOther(const VaroPowerZone& zone) const {
+    return VaroPowerZone::GetPaintedPowerZoneAt(zone.GetTransform().Position(), zone.Radius - AllowOverlap,
+                                                &zone) != nullptr;
+}
+
+bool VaroPainter2::UpdateSelectionValidity() {
+    if (!modelWrongInstantiate && !WrongPlaceModel.empty()) {
+        modelWrongInstantiate.Reset(SceneLoader::Instantiate(WrongPlaceModel));
+    }
+    SetShown(modelWrongInstantiate, false);
+    const VaroPowerZone* zone = mSelectedZone.Get();
+    if (zone == nullptr || !ConflictsWithOther(*zone)) {
+        return true;
+    }
+    if (SceneObject* marker = modelWrongInstantiate.Get()) {
+        marker->GetTransform().SetPosition(zone->GetTransform().Position());
+        marker->SetActive(true);
+    }
+    return false;
+}
+
+void VaroPainter2::OnSelectUp(Vec3 pos) {
+    if (!mPaintActive) {
+        return;
+    }
+    const bool overBar = PointerOver(true);
+    PlayClip(audioRelease);
+    if (SceneObject* fx = FxRelease.Get()) {
+        fx->GetTransform().SetPosition(pos);
+        VaroFx::PlayFxGroup(fx);
+    }
+    if (VaroPowerZone* zone = mSelectedZone.Get()) {
+        const VaroBoard* board = VaroBoard::GetCurrent();
+        const bool stays =
+            !ConflictsWithOther(*zone) && !overBar && board != nullptr && board->IsInBoard(pos);
+        if (stays) {
+            zone->ChangeAlpha(0.5f);
+        } else {
+            PlayClip(audioDelete);
+            mCurrentPowersCount.ModifyPower(zone->Power, 1);
+            zone->SetEnabled(false);
+            SceneObject::Destroy(&zone->Object());
+        }
+    }
+    mSelectedZone.Reset(nullptr);
+    UpdateSelectionValidity();
+}
+
+void VaroPainter2::ResetSelection() {
+    m_CurrentPowerModel.clear();
+    if (VaroPowerZone* zone = mSelectedZone.Get()) {
+        zone->SetEnabled(false);
+        SceneObject::Destroy(&zone->Object());
+    }
+    mSelectedZone.Reset(nullptr);
+}
+
+void VaroPainter2::OnStartClick() {
+    ExitPaintMode();
+}
+
+void VaroPainter2::OnSwitchToAction() {
+    if (mPaintActive) {
+        ExitPaintMode();
+    }
+}
+
+void VaroPainter2::OnRetryBoard() {
+    if (VaroHero* hero = VaroHero::Single()) {
+        hero->Die(false);
+    }
+}
+
+void VaroPainter2::OnRetryQuick() {
+    if (VaroHero* hero = VaroHero::Single()) {
+        hero->Die(true);
+    }
+}
+
+void VaroPainter2::OnRetryBoardWhitoutPower() {
+    VaroPowerZone::DeleteAllPowerZone();
+    if (VaroHero* hero = VaroHero::Single()) {
+        hero->Die(true);
+    }
+}
+
+void VaroPainter2::OnPressedRestart() {
+    SetShown(m_RestartDialog, true);
+}
+
+void VaroPainter2::OnPressedRestartNo() {
+    SetShown(m_RestartDialog, false);
+}
+
+void VaroPainter2::OnPressedRestartYes() {
+    SetShown(m_RestartDialog, false);
+    // The board's paint file is deleted here once the paint files exist.
+    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
+        levels->Transition_Callback(
+            [] {
+                if (VaroManageLevels* manager = VaroManageLevels::Single()) {
+                    manager->ReloadCurrentLevel();
+                }
+            },
+            VaroManageLevels::ETransition::None);
+        return;
+    }
+    const Camera* mainCamera = Camera::Main();
+    VaroBoard::SetCurrentAsRespawn(mainCamera != nullptr ? mainCamera->GetTransform().Position() : Vec3{});
+    SceneManager& scenes = Engine::Current().Scenes();
+    if (const Scene* active = scenes.ActiveScene()) {
+        const int index = scenes.BuildIndexOf(active->Name());
+        if (index >= 0) {
+            scenes.LoadScene(index);
+        } else {
+            scenes.LoadScene(active->Name());
+        }
+    }
+}
+
+void VaroPainter2::OnCheat_FinishLevel() {
+    if (VaroEndLevel* end = Engine::Current().Scenes().FindObjectOfType<VaroEndLevel>()) {
+        end->FinishLevel();
+    }
+}
+
+void VaroPainter2::OnCheat_Board() {
+    VaroBoard* board = VaroBoard::GetCurrent();
+    if (board == nullptr) {
+        return; // the video-ad request joins here with the ads service
+    }
+    // Depth first: the board's own object, then each child in order.
+    VaroBoardEnd* boardEnd = board->Object().GetComponentInChildren<VaroBoardEnd>();
+    if (boardEnd == nullptr) {
+        return;
+    }
+    if (VaroBoard* next = boardEnd->NextBoard.Get()) {
+        next->ActivateBoard(true);
+    } else if (VaroEndLevel* end = Engine::Current().Scenes().FindObjectOfType<VaroEndLevel>()) {
+        if (VaroHero* hero = VaroHero::Single()) {
+            hero->GetTransform().SetPosition(end->GetTransform().Position());
+        }
+    }
+}
+
+void VaroPainter2::DeleteAllPaintZones() {
+    const auto zones = VaroPowerZone::Painted();
+    for (const Ref<VaroPowerZone>& ref : zones) {
+        if (VaroPowerZone* zone = ref.Get()) {
+            zone->SetEnabled(false);
+            SceneObject::Destroy(&zone->Object());
+        }
+    }
+}
+
+void VaroPainter2::RefreshCounts() {
+    ForEachPower([&](VaroPower p) {
+        const PowersUI& slot = _powersUI[static_cast<std::size_t>(p)];
+        const SceneObject* button = slot.rootPower.Get();
+        UiText* text = slot.quantity.Get();
+        if (button != nullptr && button->ActiveSelf() && text != nullptr) {
+            text->SetText(std::to_string(mCurrentPowersCount.GetPower(p)));
+        }
+    });
+}
+
+void VaroPainter2::OnFrame() {
+    // F10 and F11 (the board's paint file) are bound once the paint files exist.
+    if (Input::GetKeyDown(Key::P)) {
+        mInifinitePowers = !mInifinitePowers;
+    }
+    static constexpr std::pair<Key, VaroPower> kShortcuts[] = {
+        {Key::Digit1, VaroPower::None},     {Key::Digit2, VaroPower::Dash},
+        {Key::Digit3, VaroPower::Fire},     {Key::Digit5, VaroPower::Bareer},
+        {Key::Digit6, VaroPower::Jet},      {Key::Digit7, VaroPower::Grenade},
+        {Key::Digit8, VaroPower::Teleport}, {Key::Digit9, VaroPower::InstantStop}};
+    for (const auto& [key, power] : kShortcuts) {
+        if (Input::GetKeyDown(key)) {
+            m_CurrentPowerModel = power == VaroPower::None ? std::string() : GetPowerModel(power);
+        }
+    }
+    RefreshCounts();
+}
+
+} // namespace varo

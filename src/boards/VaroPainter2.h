@@ -1,0 +1,168 @@
+#pragma once
+
+#include "hero/VaroPower.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/UiEvents.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace varo {
+
+class AudioSource;
+class Camera;
+class HorizontalLayoutGroup;
+class SceneObject;
+class UiImage;
+class UiText;
+class VaroPowerZone;
+
+// The paint-mode controller of a level scene: the power bar and its counts, painting, dragging
+// and erasing zones, refused drops, retries, the restart dialog, the cube slots and the keyboard
+// shortcuts. It draws nothing itself; it switches objects of the level's interface on and off.
+//
+// Invariant: for every power, current count = board count - unprotected painted zones of that
+// power, except for a zone dropped by ResetSelection while dragged (given back at the next reset).
+class VaroPainter2 : public Component {
+public:
+    struct PowersUI {
+        Ref<UiText> quantity;
+        Ref<UiImage> img;
+        Ref<SceneObject> rootPower;
+    };
+
+    static constexpr std::string_view m_PaintedFolderName = "Painted";
+    static constexpr std::size_t k_PowerSlots = 11;
+    static constexpr std::size_t k_MaxCubeSlots = 3;
+    static constexpr float k_EraseReach = 0.2f;
+
+    // Scene data.
+    std::string WrongPlaceModel; // template names
+    Ref<SceneObject> m_RestartDialog;
+    std::vector<Ref<SceneObject>> BtnPaintActive;
+    std::vector<Ref<SceneObject>> BtnPaintNotActive;
+    Ref<HorizontalLayoutGroup> PowerUIRoot;
+    std::string templateUiSpells;
+    std::vector<SpriteHandle> spells;
+    std::vector<std::string> m_PowerZoneModels;
+    Ref<SceneObject> deleteSpellOutline;
+    Ref<SceneObject> FxGrab;
+    Ref<SceneObject> FxRelease;
+    Ref<SceneObject> collectibleRoot;
+    SpriteHandle CollectibleSilouette;
+    SpriteHandle CollectibleImage;
+    Ref<AudioSource> audioPower2d;
+    ClipHandle audioGrab;
+    ClipHandle audioRelease;
+    ClipHandle audioDelete;
+    Ref<SceneObject> BtnPlay;
+    Ref<SceneObject> BtnRestart;
+    float AllowOverlap = 1.0f;
+    bool EraseIfPresent = false; // kept in the data; nothing reads it
+    bool LockInputs = false;
+
+    // Raised when the hero crosses into a new board.
+    static std::vector<std::function<void()>> NewBoardActivated;
+
+    static VaroPainter2* Single();
+    static void ActivateNewBoard();
+
+    bool IsPaintActive() const { return mPaintActive; }
+    bool isErasing() const { return _isErasing; }
+    void SetErasing(bool value);
+    bool InifinitePowers() const { return mInifinitePowers; }
+    const VaroAvailablePowerSetup& InitialPowers() const { return mInitialPowersCount; }
+    const VaroAvailablePowerSetup& CurrentPowers() const { return mCurrentPowersCount; }
+    const std::string& CurrentPowerModel() const { return m_CurrentPowerModel; }
+    VaroPowerZone* SelectedZone() const;
+    SceneObject* WrongPlaceMarker() const { return modelWrongInstantiate.Get(); }
+    const PowersUI& PowerButton(VaroPower p) const { return _powersUI[static_cast<std::size_t>(p)]; }
+    int CubeConsumed() const { return cubeConsumeQt; }
+    bool ForceDisablePlay() const { return forceDisablePlay; }
+
+    // The interface object under the pointer, told by the screen's input handling each frame;
+    // releases and holds over the controls are judged by it.
+    void SetObjectUnderPointer(SceneObject* object) { m_objectUnderPointer.Reset(object); }
+
+    void ResetPaintLevel(const VaroAvailablePowerSetup& setup);
+    void EnterPaintMode(Camera* a_zoomCamera);
+    void ExitPaintMode();
+    void EnableUI();
+    void DisableUI();
+
+    void OnUseSpell(VaroPower p);
+    void OnEraser();
+    void OnSelectDown(Vec3 pos);
+    void OnSelectStay(Vec3 pos);
+    void OnSelectUp(Vec3 pos);
+    void OnStartClick();
+    void OnSwitchToAction();
+    void OnRetryBoard();
+    void OnRetryQuick();
+    void OnRetryBoardWhitoutPower();
+    void ResetSelection();
+    void OnPressedRestart();
+    void OnPressedRestartNo();
+    void OnPressedRestartYes();
+    void OnCheat_FinishLevel();
+    void OnCheat_Board();
+    void DeleteAllPaintZones();
+    std::string GetPowerModel(VaroPower a_power) const;
+
+    void AddCubeForStart();
+    void CollectCube();
+    void UnCollectCube();
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+private:
+    void Start();
+    void BuildPowerBar();
+    void AddCubeSlot();
+    void SetCubeSlot(int index, const SpriteHandle& picture);
+    bool UpdateSelectionValidity();
+    bool ConflictsWithOther(const VaroPowerZone& zone) const;
+    bool PointerOver(bool barOnly) const;
+    void PlayClip(const ClipHandle& clip);
+    void ShowPlayControls(bool play, bool restart);
+    void RefreshCounts();
+
+    bool init = false;
+    bool forceDisablePlay = false;
+    Ref<SceneObject> modelWrongInstantiate;
+    std::array<PowersUI, k_PowerSlots> _powersUI{};
+    bool _isErasing = false;
+    Ref<SceneObject> m_PaintedFolder;
+    int cubeConsumeQt = 0;
+    std::string m_CurrentPowerModel;
+    bool mPaintActive = false;
+    Ref<VaroPowerZone> mSelectedZone;
+    Vec3 mSelectedZoneOffset{};
+    VaroAvailablePowerSetup mInitialPowersCount;
+    VaroAvailablePowerSetup mCurrentPowersCount;
+    bool mInifinitePowers = false;
+    Ref<SceneObject> m_objectUnderPointer;
+
+    static Ref<VaroPainter2> _instance;
+    static const bool s_resetHook;
+};
+
+// The pointer-down callback of a power button: chooses its power on the painter.
+class VaroPowerButton : public Component, public PointerDownHandler {
+public:
+    VaroPower power = VaroPower::None;
+    void Press();
+    void OnPointerDown(PointerEvent& event) override;
+};
+
+} // namespace varo
