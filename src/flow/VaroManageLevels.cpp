@@ -1,5 +1,7 @@
 #include "flow/VaroManageLevels.h"
 
+#include "boards/VaroBoard.h"
+
 #include "camera/VaroCameraLevels.h"
 #include "flow/AutoLoadRoot.h"
 #include "framework/VaroMono.h"
@@ -150,6 +152,10 @@ void VaroManageLevels::Transition_Callback(std::function<void()> cb, ETransition
 
 void VaroManageLevels::ReloadCurrentLevel() {
     VaroMono::LevelReset();
+    if (VaroBoard* board = VaroBoard::GetCurrent()) {
+        board->ActivateBoard(true);
+        return;
+    }
     Log::Error("No Current Board for the reload !");
 }
 

@@ -19,9 +19,9 @@ namespace varo {
 namespace {
 
 constexpr std::string_view kRootScene = "root";
-// The engine's demo scenes run on their own, without the root scene.
-constexpr std::array<std::string_view, 5> kStandaloneScenes = {"Sandbox", "RenderDemo", "PhysicsDemo",
-                                                               "InputDemo", "MenuDemo"};
+// The engine's demo scenes and the hero's test level run on their own, without the root scene.
+constexpr std::array<std::string_view, 6> kStandaloneScenes = {"Sandbox",  "RenderDemo", "PhysicsDemo",
+                                                               "InputDemo", "MenuDemo",  "HeroTest"};
 
 // Waits for the transition the root scene may have started on its own (its start-up kind).
 Routine EnterLevelWhenIdle(Ref<VaroManageLevels> manager, std::string level) {
