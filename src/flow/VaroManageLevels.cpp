@@ -1,7 +1,6 @@
 #include "flow/VaroManageLevels.h"
 
 #include "boards/VaroBoard.h"
-
 #include "camera/VaroCameraLevels.h"
 #include "flow/AutoLoadRoot.h"
 #include "framework/VaroMono.h"

@@ -5,6 +5,8 @@
 #include "boards/VaroPainter2.h"
 #include "camera/VaroManageCamera.h"
 #include "effects/VaroFx.h"
+#include "flow/TransitionCamera.h"
+#include "flow/VaroManageLevels.h"
 #include "framework/VaroUtils.h"
 #include "hero/VaroBareer.h"
 #include "hero/VaroBarrierPlacement.h"
@@ -740,12 +742,30 @@ Routine VaroHero::ReloadLevelOnDeath(bool quick) {
             source->Play();
         }
         co_await WaitSeconds{WaitingTimeBeforeReLoad};
+    } else if (TransitionCamera* transition = TransitionCamera::instance()) {
+        if (Animator* animator = transition->animator()) {
+            animator->SetTrigger("quick");
+        }
     }
-    // The level manager's death transition joins here; without one the level is loaded again.
-    LaunchNextLevel();
+    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
+        Ref<VaroManageLevels> manager(levels);
+        levels->Transition_Callback(
+            [manager] {
+                if (VaroManageLevels* m = manager.Get()) {
+                    m->ReloadCurrentLevel();
+                }
+            },
+            TransitionCamera::ETransition::dead);
+    } else {
+        LaunchNextLevel();
+    }
 }
 
 void VaroHero::LaunchNextLevel() {
+    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
+        levels->ReloadCurrentLevel();
+        return;
+    }
     SceneManager& scenes = Engine::Current().Scenes();
     const Scene* active = scenes.ActiveScene();
     if (active == nullptr) {
