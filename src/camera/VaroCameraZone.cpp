@@ -1,5 +1,6 @@
 #include "camera/VaroCameraZone.h"
 
+#include "hero/HeroIdentity.h"
 #include "platform/MathUtils.h"
 #include "platform/SceneObject.h"
 #include "platform/StaticState.h"
@@ -33,6 +34,18 @@ void VaroCameraZone::Init() {
 
 void VaroCameraZone::Setup() {
     m_activeZones.clear();
+}
+
+void VaroCameraZone::OnTriggerEnter(Collider& other) {
+    if (IsHero(&other.Object())) {
+        OnHeroEnter();
+    }
+}
+
+void VaroCameraZone::OnTriggerExit(Collider& other) {
+    if (IsHero(&other.Object())) {
+        OnHeroExit();
+    }
 }
 
 void VaroCameraZone::OnHeroEnter() {

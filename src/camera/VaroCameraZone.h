@@ -29,6 +29,9 @@ public:
     // removes every entry of this zone.
     void OnHeroEnter();
     void OnHeroExit();
+    // Only a collider of the hero's own object counts (not his hit box).
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
 
     static const std::vector<Ref<VaroCameraZone>>& ActiveZones() { return m_activeZones; }
 
