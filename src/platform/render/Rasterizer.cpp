@@ -81,25 +81,43 @@ inline Texel SampleNearest(const Image& t, float u, float v) {
             static_cast<float>((p >> 16u) & 0xffu), static_cast<float>(p >> 24u)};
 }
 
-// Alpha-weighted, so transparent texels lend no colour to the edges of a shape.
-inline Texel SampleBilinear(const Image& t, float u, float v) {
+// The four texels around (u, v), clamped to the image, and the weights between them.
+struct BilinearTaps {
+    const Pixel* row0;
+    const Pixel* row1;
+    int x0;
+    int x1;
+    float tx;
+    float ty;
+};
+
+inline BilinearTaps FindTaps(const Image& t, float u, float v) {
     const int w = t.Width();
     const int h = t.Height();
     const float fx = u * static_cast<float>(w) - 0.5f;
     const float fy = v * static_cast<float>(h) - 0.5f;
     const int ix = FloorToInt(fx);
     const int iy = FloorToInt(fy);
-    const float tx = fx - static_cast<float>(ix);
-    const float ty = fy - static_cast<float>(iy);
-    const int x0 = ClampIndex(ix, w);
-    const int x1 = ClampIndex(ix + 1, w);
-    const Pixel* row0 = t.Data() + static_cast<std::size_t>(ClampIndex(iy, h)) * static_cast<std::size_t>(w);
-    const Pixel* row1 =
-        t.Data() + static_cast<std::size_t>(ClampIndex(iy + 1, h)) * static_cast<std::size_t>(w);
-    const Pixel p0 = row0[x0];
-    const Pixel p1 = row0[x1];
-    const Pixel p2 = row1[x0];
-    const Pixel p3 = row1[x1];
+    const auto row = [&](int y) {
+        return t.Data() + static_cast<std::size_t>(ClampIndex(y, h)) * static_cast<std::size_t>(w);
+    };
+    return {row(iy),
+            row(iy + 1),
+            ClampIndex(ix, w),
+            ClampIndex(ix + 1, w),
+            fx - static_cast<float>(ix),
+            fy - static_cast<float>(iy)};
+}
+
+// Alpha-weighted, so transparent texels lend no colour to the edges of a shape.
+inline Texel SampleBilinear(const Image& t, float u, float v) {
+    const BilinearTaps taps = FindTaps(t, u, v);
+    const float tx = taps.tx;
+    const float ty = taps.ty;
+    const Pixel p0 = taps.row0[taps.x0];
+    const Pixel p1 = taps.row0[taps.x1];
+    const Pixel p2 = taps.row1[taps.x0];
+    const Pixel p3 = taps.row1[taps.x1];
     const Pixel alphas = (p0 | p1 | p2 | p3) >> 24u;
     if (alphas == 0u) {
         return {0, 0, 0, 0};
@@ -139,24 +157,13 @@ inline float SampleAlphaNearest(const Image& t, float u, float v) {
 }
 
 inline float SampleAlphaBilinear(const Image& t, float u, float v) {
-    const int w = t.Width();
-    const int h = t.Height();
-    const float fx = u * static_cast<float>(w) - 0.5f;
-    const float fy = v * static_cast<float>(h) - 0.5f;
-    const int ix = FloorToInt(fx);
-    const int iy = FloorToInt(fy);
-    const float tx = fx - static_cast<float>(ix);
-    const float ty = fy - static_cast<float>(iy);
-    const int x0 = ClampIndex(ix, w);
-    const int x1 = ClampIndex(ix + 1, w);
-    const Pixel* row0 = t.Data() + static_cast<std::size_t>(ClampIndex(iy, h)) * static_cast<std::size_t>(w);
-    const Pixel* row1 =
-        t.Data() + static_cast<std::size_t>(ClampIndex(iy + 1, h)) * static_cast<std::size_t>(w);
-    const float top =
-        static_cast<float>(row0[x0] >> 24u) * (1 - tx) + static_cast<float>(row0[x1] >> 24u) * tx;
-    const float bottom =
-        static_cast<float>(row1[x0] >> 24u) * (1 - tx) + static_cast<float>(row1[x1] >> 24u) * tx;
-    return top * (1 - ty) + bottom * ty;
+    const BilinearTaps taps = FindTaps(t, u, v);
+    const float tx = taps.tx;
+    const float top = static_cast<float>(taps.row0[taps.x0] >> 24u) * (1 - tx) +
+                      static_cast<float>(taps.row0[taps.x1] >> 24u) * tx;
+    const float bottom = static_cast<float>(taps.row1[taps.x0] >> 24u) * (1 - tx) +
+                         static_cast<float>(taps.row1[taps.x1] >> 24u) * tx;
+    return top * (1 - taps.ty) + bottom * taps.ty;
 }
 
 struct NearestRgba {
