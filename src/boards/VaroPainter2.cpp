@@ -1,5 +1,7 @@
 #include "boards/VaroPainter2.h"
 
+#include "boards/BoardPaintFile.h"
+#include "boards/PaintedZones.h"
 #include "boards/VaroBoard.h"
 #include "boards/VaroBoardEnd.h"
 #include "boards/VaroEndLevel.h"
@@ -69,7 +71,9 @@ VARO_REGISTER_COMPONENT(VaroPainter2) {
         .Operation("OnPressedRestartYes", &VaroPainter2::OnPressedRestartYes)
         .Operation("OnCheat_FinishLevel", &VaroPainter2::OnCheat_FinishLevel)
         .Operation("OnCheat_Board", &VaroPainter2::OnCheat_Board)
-        .Operation("DeleteAllPaintZones", &VaroPainter2::DeleteAllPaintZones);
+        .Operation("DeleteAllPaintZones", &VaroPainter2::DeleteAllPaintZones)
+        .Operation("SaveGame", &VaroPainter2::SaveGame)
+        .Operation("LoadGame", &VaroPainter2::LoadGame);
 }
 
 VARO_REGISTER_COMPONENT(VaroPowerButton) {
@@ -442,7 +446,6 @@ void VaroPainter2::OnSelectStay(Vec3 pos) {
     if (VaroPowerZone* dragged = mSelectedZone.Get()) {
         dragged->GetTransform().SetPosition(pos + mSelectedZoneOffset);
     } else if (!m_CurrentPowerModel.empty()) {
-        SceneObject* created = nullptr;
         // The template's power decides which count pays for it.
         VaroPower power = VaroPower::None;
         ForEachPower([&](VaroPower p) {
@@ -453,16 +456,8 @@ void VaroPainter2::OnSelectStay(Vec3 pos) {
         if (mCurrentPowersCount.GetPower(power) <= 0) {
             return;
         }
-        InstantiateOptions options;
-        options.parent = m_PaintedFolder.Get();
-        options.position = pos;
-        options.rotation = Quat();
-        created = SceneLoader::Instantiate(m_CurrentPowerModel, options);
-        VaroPowerZone* zone = created != nullptr ? created->GetComponentInChildren<VaroPowerZone>() : nullptr;
+        VaroPowerZone* zone = PaintedZones::Create(m_CurrentPowerModel, pos, Quat(), m_PaintedFolder.Get());
         if (zone == nullptr) {
-            if (created != nullptr) {
-                SceneObject::DestroyImmediate(created);
-            }
             return;
         }
         mCurrentPowersCount.ModifyPower(zone->Power, -1);
@@ -570,7 +565,7 @@ void VaroPainter2::OnPressedRestartNo() {
 
 void VaroPainter2::OnPressedRestartYes() {
     SetShown(m_RestartDialog, false);
-    // The board's paint file is deleted here once the paint files exist.
+    BoardPaintFile::DeleteGameSave(Object().GetScene());
     if (VaroManageLevels* levels = VaroManageLevels::Single()) {
         levels->Transition_Callback(
             [] {
@@ -620,12 +615,18 @@ void VaroPainter2::OnCheat_Board() {
 }
 
 void VaroPainter2::DeleteAllPaintZones() {
-    const auto zones = VaroPowerZone::Painted();
-    for (const Ref<VaroPowerZone>& ref : zones) {
-        if (VaroPowerZone* zone = ref.Get()) {
-            zone->SetEnabled(false);
-            SceneObject::Destroy(&zone->Object());
-        }
+    PaintedZones::DestroyAll();
+}
+
+void VaroPainter2::SaveGame() {
+    BoardPaintFile::SaveGame(Object().GetScene(), mCurrentPowersCount);
+}
+
+void VaroPainter2::LoadGame() {
+    const BoardPaintFile::Painter into{[this](VaroPower p) { return GetPowerModel(p); },
+                                       [this] { return mInitialPowersCount; }, m_PaintedFolder.Get()};
+    if (std::optional<VaroAvailablePowerSetup> counts = BoardPaintFile::LoadGame(Object().GetScene(), into)) {
+        mCurrentPowersCount = *counts;
     }
 }
 
@@ -641,7 +642,12 @@ void VaroPainter2::RefreshCounts() {
 }
 
 void VaroPainter2::OnFrame() {
-    // F10 and F11 (the board's paint file) are bound once the paint files exist.
+    if (Input::GetKeyDown(Key::F10)) {
+        SaveGame();
+    }
+    if (Input::GetKeyDown(Key::F11)) {
+        LoadGame();
+    }
     if (Input::GetKeyDown(Key::P)) {
         mInifinitePowers = !mInifinitePowers;
     }

@@ -113,6 +113,9 @@ public:
     void OnCheat_FinishLevel();
     void OnCheat_Board();
     void DeleteAllPaintZones();
+    // The board's paint file (F10, F11).
+    void SaveGame();
+    void LoadGame();
     std::string GetPowerModel(VaroPower a_power) const;
 
     void AddCubeForStart();

@@ -14,7 +14,8 @@ class Transform;
 
 // The game's static toolbox: tag and layer names, the layers looked up once from those names
 // with their masks, ground detection, easing, orientation helpers, identity tests, and the
-// screenshot folders. (The object-file functions live with the persistence code.)
+// screenshot folders. (The object-file functions live with the persistence code, the board
+// paint-file paths and DeleteGameSave in boards/BoardPaintFile.h.)
 class VaroUtils {
 public:
     // Tags the scene data gives objects.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace varo {
 
@@ -30,12 +31,19 @@ inline std::span<const EnumEntry> DescribeEnum(VaroPower) {
     return entries;
 }
 
+// The enumeration's class in board paint files.
+inline constexpr std::string_view NrbfClassName(VaroPower) {
+    return "VaroPower";
+}
+
 // The power's name, or its number for a value outside the enumeration.
 std::string PowerName(VaroPower a_power);
 
 // How many zones of each power a board grants. Part of the board paint file, so the field
 // names and their order are fixed. Counters may go negative; nothing clamps them.
 struct VaroAvailablePowerSetup {
+    static constexpr std::string_view kNrbfClass = "VaroAvailablePowerSetup";
+
     std::int32_t Dash = 0;
     std::int32_t Fire = 0;
     std::int32_t Bareer = 0;

@@ -3,6 +3,7 @@
 #include "persistence/NrbfReader.h"
 #include "persistence/NrbfWriter.h"
 #include "platform/Log.h"
+#include "platform/files/DataFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -91,6 +92,11 @@ NrbfResult<NrbfValue> ObjectFile::ReadObjectFromFile(const std::filesystem::path
         return NrbfError{path.string() + ": " + graph.Error().message, graph.Error().offset};
     }
     return graph;
+}
+
+std::string ObjectFile::PathInDataFolder(std::string_view baseName) {
+    const std::filesystem::path folder = DataFolder::Path();
+    return (folder.empty() ? std::string(".") : folder.string()) + "/" + std::string(baseName) + ".mbs";
 }
 
 std::size_t ObjectFile::DeleteAllGameSaves(const std::filesystem::path& folder) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace varo {
 
@@ -24,6 +26,10 @@ public:
     // Decodes the graph at the start of the file, up to its end record. A missing or unreadable
     // file is an error, as is a damaged one.
     static NrbfResult<NrbfValue> ReadObjectFromFile(const std::filesystem::path& path);
+
+    // The file `baseName` + ".mbs" in the per-user data folder (the working folder when no data
+    // folder is known): folder + "/" + baseName + ".mbs".
+    static std::string PathInDataFolder(std::string_view baseName);
 
     // Deletes every file of the folder (not of its subfolders) whose name ends in ".mbs", then logs
     // "Deleted all {0} saves." with the number found. A missing folder: nothing, and no log.

@@ -34,13 +34,6 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path, ignored);
 }
 
-// The folder's path with "/" + name + ".mbs" appended; the working folder when no data folder is
-// known (no setting and no home).
-std::string InDataFolder(std::string_view name) {
-    const std::filesystem::path folder = DataFolder::Path();
-    return (folder.empty() ? std::string(".") : folder.string()) + "/" + std::string(name) + ".mbs";
-}
-
 // Reads one record file into `out`; on any failure logs it and leaves `out` as it was.
 template <class R>
 bool ReadRecordFile(const std::string& path, std::string_view step, R& out) {
@@ -74,15 +67,15 @@ bool WriteRecordFile(const std::string& path, std::string_view step, const R& re
 } // namespace
 
 std::string VaroSave::SlotPath(int a_slotNbr) {
-    return InDataFolder(std::string(m_NameSaveSlot) + std::to_string(a_slotNbr));
+    return ObjectFile::PathInDataFolder(std::string(m_NameSaveSlot) + std::to_string(a_slotNbr));
 }
 
 std::string VaroSave::ConfigPath() {
-    return InDataFolder(m_NameOptionSlot);
+    return ObjectFile::PathInDataFolder(m_NameOptionSlot);
 }
 
 std::string VaroSave::AchievementPath() {
-    return InDataFolder(m_NameAchievementlot);
+    return ObjectFile::PathInDataFolder(m_NameAchievementlot);
 }
 
 void VaroSave::OnCreate() {
