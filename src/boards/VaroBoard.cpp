@@ -111,6 +111,11 @@ void VaroBoard::FramePaintCamera() {
 }
 
 void VaroBoard::Init() {
+    // The paint camera is a pose and a projection for the main camera to glide to, never a view
+    // of its own: left on, every board's would draw over the main camera's picture.
+    if (Camera* paint = PaintCamera.Get()) {
+        paint->SetEnabled(false);
+    }
     FramePaintCamera();
     const Transform& pose = GetTransform();
     CameraLowerPosition = pose.TransformPoint({0.0f, _CameraLowerPosition, 0.0f}).y;

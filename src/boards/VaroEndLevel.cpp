@@ -47,7 +47,22 @@ void VaroEndLevel::FinishLevel() {
         return;
     }
     using ETransition = VaroManageLevels::ETransition;
-    if (!initWorldMap && launchCinematic) {
+    const bool cinematic = !initWorldMap && launchCinematic;
+    const std::string& target = cinematic ? cinematicLevel : levels->m_WorldMapName;
+    // Asking for a scene that does not exist would cover the screen for nothing: the player
+    // stays in the finished level instead, and the log says why.
+    if (cinematic && target.empty()) {
+        Log::Warning("VaroEndLevel on \"" + Object().Path() +
+                     "\": launchCinematic is set but cinematicLevel is empty; staying in " + _LevelName);
+        return;
+    }
+    if (!levels->SceneExists(target)) {
+        Log::Warning("Level " + _LevelName + " finished, but there is no scene \"" + target +
+                     "\" to go to; staying in " + _LevelName);
+        return;
+    }
+    Log::Info("Leaving " + _LevelName + " for " + (cinematic ? "the cinematic " : "the world map ") + target);
+    if (cinematic) {
         levels->LoadCinematic(cinematicLevel, musicNumber, ETransition::None, ETransition::None);
     } else {
         levels->LoadScene(VaroLevelState::WorldMap, ETransition::None, ETransition::None);

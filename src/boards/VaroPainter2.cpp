@@ -567,13 +567,10 @@ void VaroPainter2::OnPressedRestartYes() {
     SetShown(m_RestartDialog, false);
     BoardPaintFile::DeleteGameSave(Object().GetScene());
     if (VaroManageLevels* levels = VaroManageLevels::Single()) {
-        levels->Transition_Callback(
-            [] {
-                if (VaroManageLevels* manager = VaroManageLevels::Single()) {
-                    manager->ReloadCurrentLevel();
-                }
-            },
-            VaroManageLevels::ETransition::None);
+        // A restart starts the board afresh: its painted zones go while the screen is covered
+        // (a retry keeps them); the designer's protected zones stay.
+        levels->ReloadCurrentLevelBehind(VaroManageLevels::ETransition::None,
+                                         [] { VaroPowerZone::DeleteAllPowerZone(); });
         return;
     }
     const Camera* mainCamera = Camera::Main();

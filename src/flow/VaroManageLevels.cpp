@@ -14,7 +14,9 @@
 #include "platform/render/Camera.h"
 #include "scripted/GameActions.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace varo {
 
@@ -156,6 +158,49 @@ void VaroManageLevels::ReloadCurrentLevel() {
         return;
     }
     Log::Error("No Current Board for the reload !");
+}
+
+void VaroManageLevels::ReloadCurrentLevelBehind(ETransition transition, std::function<void()> beforeReset) {
+    // A handle, not `this`: the callback may outlive a root scene that goes away meanwhile.
+    Ref<VaroManageLevels> self(this);
+    std::function<void()> reload = [self, before = std::move(beforeReset)] {
+        if (before) {
+            before();
+        }
+        if (VaroManageLevels* manager = self.Get()) {
+            manager->ReloadCurrentLevel();
+        }
+    };
+    // Past the covered moment of the running transition, a stored callback would wait for some
+    // later transition and the dead hero would stay dead until then: this reset waits for the
+    // running transition to end and then has its own.
+    if (started && ended) {
+        StartRoutine(ReloadAfterTheRunningTransition(std::move(reload), transition));
+        return;
+    }
+    Transition_Callback(std::move(reload), transition);
+}
+
+Routine VaroManageLevels::ReloadAfterTheRunningTransition(std::function<void()> reload,
+                                                          ETransition transition) {
+    // Idle means the effect too: it gives its "out" triggers a step after the manager is done.
+    auto idle = [this] {
+        const TransitionCamera* effect = TransitionCamera::instance();
+        return !started && (effect == nullptr || !effect->IsRunning());
+    };
+    co_await WaitUntil{idle};
+    // One frame for the animator to take those triggers, or the new "in" part's would mix with them.
+    co_await NextFrame{};
+    Transition_Callback(std::move(reload), transition);
+}
+
+bool VaroManageLevels::SceneExists(const std::string& scene) const {
+    if (scene.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(Engine::Current().DataDir() / "scenes" / (scene + ".json"),
+                                            error);
 }
 
 void VaroManageLevels::SetCamera(int cn) {

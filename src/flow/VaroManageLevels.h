@@ -80,6 +80,14 @@ public:
     // Resets the level in place (every level component back to its set-up state), then plays the
     // current board again from its spawn point.
     void ReloadCurrentLevel();
+    // ReloadCurrentLevel behind a transition of that kind, as a callback that runs while the
+    // screen is covered; `beforeReset` runs first (a restart clears the painted zones there).
+    // The death and every retry and restart of the painter go through here. Asked for while a
+    // running transition uncovers the screen, it follows that one instead of being dropped.
+    void ReloadCurrentLevelBehind(ETransition transition, std::function<void()> beforeReset = {});
+    // Whether the data holds a scene of that name (a request for one that does not exist would
+    // cover the screen for nothing).
+    bool SceneExists(const std::string& scene) const;
     // The level's camera-effect number; the kind becomes Level.
     void SetCamera(int cn);
 
@@ -92,6 +100,7 @@ private:
     void IntroEnded();
     void StartTransition(std::string toLoad, VaroLevelState newState, ETransition inTransition,
                          ETransition outTransition);
+    Routine ReloadAfterTheRunningTransition(std::function<void()> reload, ETransition transition);
     Routine AsyncTransition(std::string toLoad, VaroLevelState newState, ETransition inTransition,
                             ETransition outTransition);
 

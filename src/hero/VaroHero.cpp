@@ -3,6 +3,7 @@
 #include "boards/VaroBoard.h"
 #include "boards/VaroHeroSpawn.h"
 #include "boards/VaroPainter2.h"
+#include "camera/ShakeCam.h"
 #include "camera/VaroManageCamera.h"
 #include "effects/VaroFx.h"
 #include "flow/TransitionCamera.h"
@@ -76,6 +77,9 @@ VARO_REGISTER_COMPONENT(VaroHero) {
         .Field("TeleportRotationRadius", &VaroHero::TeleportRotationRadius)
         .Field("TeleportGateModel", &VaroHero::TeleportGateModel)
         .Field("m_InstantStopSpeedReset", &VaroHero::m_InstantStopSpeedReset)
+        .Field("shakeCameraParamDash", &VaroHero::shakeCameraParamDash)
+        .Field("shakeCameraParamBareer", &VaroHero::shakeCameraParamBareer)
+        .Field("shakeCameraParamTeleport", &VaroHero::shakeCameraParamTeleport)
         .Operation("MovementSet", &VaroHero::MovementSet)
         .Operation("UseAction", &VaroHero::UseAction)
         .Operation("InflicDamage", &VaroHero::InflicDamage)
@@ -387,6 +391,7 @@ void VaroHero::CarryOut(int actionValue) {
         if (const VaroTeleportGate* gate = VaroTeleportGate::HeroOverlappedGate()) {
             if (const VaroTeleportGate* output = gate->OutputGate()) {
                 GetTransform().SetPosition(output->GetTransform().Position());
+                ShakeCam::Shake(shakeCameraParamTeleport, GetTransform().Position());
             }
         }
         break;
@@ -395,6 +400,7 @@ void VaroHero::CarryOut(int actionValue) {
         if (anim != nullptr) {
             anim->SetTrigger("DashTrigger");
         }
+        ShakeCam::Shake(shakeCameraParamDash, GetTransform().Position());
         break;
     case PowerAction::SpawnBarrier:
         if (!BareerModel.empty() && m_Grounded) {
@@ -402,6 +408,7 @@ void VaroHero::CarryOut(int actionValue) {
             const float footHeight = m_FootCollider.Get() != nullptr ? m_FootCollider->size.y : 0.0f;
             if (const auto spot = FindBarrierSpot({at.x, at.y}, GetFrontSign(), distanceDetection,
                                                   characterHeight, footHeight)) {
+                ShakeCam::Shake(shakeCameraParamBareer, at);
                 InstantiateOptions options;
                 options.position = Vec3{
                     at.x + static_cast<float>(GetFrontSign()) * (distanceDetection - 0.2f) - spot->offset,
@@ -748,14 +755,7 @@ Routine VaroHero::ReloadLevelOnDeath(bool quick) {
         }
     }
     if (VaroManageLevels* levels = VaroManageLevels::Single()) {
-        Ref<VaroManageLevels> manager(levels);
-        levels->Transition_Callback(
-            [manager] {
-                if (VaroManageLevels* m = manager.Get()) {
-                    m->ReloadCurrentLevel();
-                }
-            },
-            TransitionCamera::ETransition::dead);
+        levels->ReloadCurrentLevelBehind(TransitionCamera::ETransition::dead);
     } else {
         LaunchNextLevel();
     }

@@ -64,6 +64,10 @@ public:
     float TeleportRotationRadius = 8.0f;
     std::string TeleportGateModel; // template name
     bool m_InstantStopSpeedReset = false;
+    // Camera-shake presets (indices into the level camera's ShakeCam presets).
+    int shakeCameraParamDash = 0;
+    int shakeCameraParamBareer = 0;
+    int shakeCameraParamTeleport = 0;
     float m_TeleportCurrentAngle = 0.0f;
 
     // Found when created.
