@@ -152,7 +152,7 @@ void VaroBoard::ActivateBoard(bool a_enableTp) {
     const VaroHeroSpawn* spawn = SpawnPoint.Get();
     if (hero != nullptr && spawn != nullptr &&
         (previous == nullptr || (a_enableTp && TeleportHeroOnActivation))) {
-        hero->GetTransform().SetPosition(spawn->GetTransform().Position());
+        hero->PlaceAt(spawn->GetTransform().Position());
         if (!spawn->lookRight) {
             hero->Flip();
         }

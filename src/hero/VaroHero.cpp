@@ -13,6 +13,7 @@
 #include "hero/VaroBarrierPlacement.h"
 #include "hero/VaroHeroPowerRules.h"
 #include "hero/VaroPowerZone.h"
+#include "hero/VaroShadow.h"
 #include "hero/VaroTeleportGate.h"
 #include "hero/VaroTeleportOutputTester.h"
 #include "platform/Engine.h"
@@ -232,6 +233,15 @@ void VaroHero::PlaceOnSpawnPoint() {
     }
 }
 
+void VaroHero::PlaceAt(Vec3 position) {
+    GetTransform().SetPosition(position);
+    m_DashDurationLeft = 0.0f;
+    m_JetDurationLeft = 0.0f;
+    if (Body* body = m_RigidBody.Get()) {
+        body->SetVelocity({0.0f, 0.0f});
+    }
+}
+
 void VaroHero::Link() {
     if (!m_duplicate) {
         _instance.Reset(this);
@@ -415,6 +425,14 @@ void VaroHero::CarryOut(int actionValue) {
                     spot->point.y, at.z};
                 if (SceneObject* copy = SceneLoader::Instantiate(BareerModel, options)) {
                     copy->GetTransform().SetLocalScale({static_cast<float>(GetFrontSign()), 1.0f, 1.0f});
+                    // Pulled far back against a near wall, the barrier would crowd him: he
+                    // steps back by half the pull.
+                    if (const auto* barrier = copy->GetComponent<VaroBareer>();
+                        barrier != nullptr && std::fabs(spot->offset) > barrier->Length * 0.5f) {
+                        Vec3 back = GetTransform().Position();
+                        back.x -= spot->offset * 0.5f;
+                        GetTransform().SetPosition(back);
+                    }
                 }
             }
         }
@@ -486,6 +504,12 @@ void VaroHero::PowerPhysicsStep(Body& body) {
 void VaroHero::SetVisible(bool visible) {
     if (SceneObject* root = m_HeroRoot.Get()) {
         root->SetActive(visible);
+    }
+    // The shadow stays on the ground under a hidden hero unless it is told to fade out.
+    if (SceneObject* shadow = m_ShadowObject.Get()) {
+        if (auto* drop = shadow->GetComponent<VaroShadow>()) {
+            drop->SetAlphaMultiplier(visible ? 1.0f : 0.0f);
+        }
     }
 }
 

@@ -132,6 +132,9 @@ public:
     void MovementSet(float value);
     void UseAction(bool pressed);
 
+    // Puts him at `position` at rest: a dash or jet started elsewhere does not carry on.
+    void PlaceAt(Vec3 position);
+
     void InflicDamage(float damage);
     void Die(bool quickRestart);
     void Flip();

@@ -1,3 +1,4 @@
+#include "hero/VaroBareer.h"
 #include "hero/VaroHero.h"
 #include "hero/VaroPowerZone.h"
 #include "platform/Layers.h"
@@ -72,6 +73,26 @@ TEST_F(HeroPowerActionsTest, DematHeldSwitchesDematCollisionsOffAndBack) {
     hero->UseAction(false);
     Step(3);
     EXPECT_TRUE(CollisionMatrix::LayersCollide(player, demat));
+}
+
+TEST_F(HeroPowerActionsTest, BarrierAgainstANearWallStepsTheHeroBack) {
+    SceneObject& wall = Make("Wall");
+    wall.SetTag("ground");
+    wall.SetLayer(Layers::NameToLayer("Ground"));
+    wall.GetTransform().SetPosition({3.5f, 1, 0});
+    wall.AddComponent<BoxCollider>().size = {1, 8};
+    VaroHero* hero = MakeScene(VaroPower::Bareer, {0, 0.2f, 0}, {0, 0, 0});
+    Step(10);
+    ASSERT_TRUE(hero->m_Grounded);
+    const float startX = hero->GetTransform().Position().x;
+    hero->UseAction(true);
+    Step(2);
+    hero->UseAction(false);
+    ASSERT_EQ(VaroBareer::All().size(), 1u);
+    // Pulled 7 back from the template's place (10.0 ahead) against the wall at 3: more than
+    // half the barrier's length 10, so he steps back 3.5.
+    EXPECT_NEAR(VaroBareer::All().front()->GetTransform().Position().x, 3.0f, 0.05f);
+    EXPECT_NEAR(hero->GetTransform().Position().x, startX - 3.5f, 0.05f);
 }
 
 } // namespace

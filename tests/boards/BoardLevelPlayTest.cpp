@@ -1,0 +1,284 @@
+#include "boards/BoardFixture.h"
+#include "flow/VaroManageLevels.h"
+#include "hero/VaroBareer.h"
+#include "hero/VaroTeleportGate.h"
+#include "hero/VaroTeleportOutputTester.h"
+#include "platform/Layers.h"
+#include "platform/SceneManager.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/Key.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/CollisionMatrix.h"
+#include "platform/render/SpriteRenderer.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace varo::test {
+namespace {
+
+// The shipped root scene and first level, played as a player would: each board is painted
+// through the power bar and the painter's select operations, then crossed with keyboard input
+// (arrows to run, space for the action), firing every power the level grants.
+class BoardLevelPlayTest : public EngineTest {
+protected:
+    EngineConfig MakeConfig() override {
+        EngineConfig config = EngineTest::MakeConfig();
+        config.fixedFrameTime = 0.02f; // one physics step per frame
+        return config;
+    }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        m_input = &GetEngine().AddModule(std::make_unique<InputModule>());
+        SceneManager& scenes = GetEngine().Scenes();
+        ASSERT_NE(scenes.LoadSceneNow("root", LoadMode::Single), nullptr);
+        VaroManageLevels* levels = VaroManageLevels::Single();
+        ASSERT_NE(levels, nullptr);
+        // Entered the way the world map launches a level: through the level manager.
+        levels->LoadLevel("W01_Level01", 0, 0, TransitionCamera::ETransition::None);
+        for (int i = 0; i < 600 && (levels->TransitionRunning() || VaroHero::Single() == nullptr); ++i) {
+            Step();
+        }
+        ASSERT_FALSE(levels->TransitionRunning());
+        ASSERT_NE(scenes.GetSceneByName("W01_Level01"), nullptr);
+        Step(2);
+        painter = VaroPainter2::Single();
+        hero = VaroHero::Single();
+        ASSERT_NE(painter, nullptr);
+        ASSERT_NE(hero, nullptr);
+    }
+
+    void Key(varo::Key key, bool down) {
+        InputEvent e;
+        e.type = InputEvent::Type::Key;
+        e.code = static_cast<int>(key);
+        e.down = down;
+        m_input->Queue(e);
+    }
+    // One frame with the action key going down (or up).
+    void Action(bool down) {
+        Key(Key::Space, down);
+        Step();
+    }
+
+    // Steps until the condition holds; false (with where the hero stands) after `frames`.
+    bool StepUntil(const std::function<bool()>& condition, int frames, const char* what) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            Step();
+        }
+        if (condition()) {
+            return true;
+        }
+        ADD_FAILURE() << "timed out waiting for " << what << "; hero at " << X() << ", " << Y();
+        return false;
+    }
+
+    float X() const { return hero->GetTransform().Position().x; }
+    float Y() const { return hero->GetTransform().Position().y; }
+    Vec2 Velocity() const { return hero->m_RigidBody->Velocity(); }
+    bool In(VaroPower power) const { return hero->CurrentPowerAtPosition() == power; }
+    std::string Current() const {
+        const VaroBoard* board = VaroBoard::GetCurrent();
+        return board != nullptr ? board->Object().Name() : std::string();
+    }
+
+    // Chooses the power through its bar button, then presses, holds and releases on `at`.
+    void Paint(VaroPower power, Vec3 at) {
+        SceneObject* button = painter->PowerButton(power).rootPower.Get();
+        ASSERT_NE(button, nullptr) << PowerName(power);
+        ASSERT_TRUE(button->ActiveInHierarchy()) << PowerName(power) << " is not on the bar";
+        button->GetComponent<VaroPowerButton>()->Press();
+        painter->OnSelectDown(at);
+        painter->OnSelectStay(at);
+        painter->OnSelectUp(at);
+        EXPECT_EQ(painter->CurrentPowers().GetPower(power), 0) << PowerName(power) << " not painted";
+    }
+
+    // Paints the board's zones, checks every count is used, and leaves paint mode.
+    void PaintAndPlay(const std::string& board, std::initializer_list<std::pair<VaroPower, Vec3>> zones) {
+        ASSERT_EQ(Current(), board);
+        ASSERT_TRUE(painter->IsPaintActive());
+        for (const auto& [power, at] : zones) {
+            Paint(power, at);
+        }
+        Step();
+        for (const auto& [power, at] : zones) {
+            EXPECT_EQ(VaroPowerZone::GetPowerQt(power), 1) << board << " " << PowerName(power);
+        }
+        painter->OnStartClick();
+        ASSERT_FALSE(painter->IsPaintActive());
+        Step();
+    }
+
+    VaroPainter2* painter = nullptr;
+    VaroHero* hero = nullptr;
+
+private:
+    InputModule* m_input = nullptr;
+};
+
+TEST_F(BoardLevelPlayTest, EveryPowerOfTheLevelIsUsedOnTheWayToTheLevelEnd) {
+    // --- Board01: barrier behind, heavy on the way, a dash over the pit.
+    PaintAndPlay(
+        "Board01",
+        {{VaroPower::Bareer, {-14, -1, 0}}, {VaroPower::Heavy, {-8, -1, 0}}, {VaroPower::Dash, {-1, -1, 0}}});
+    ASSERT_TRUE(StepUntil([&] { return hero->m_Grounded; }, 30, "the hero on the floor"));
+    SceneObject* shadow = hero->Object().FindChild("Shadow/ShadowSprite");
+    ASSERT_NE(shadow, nullptr);
+    const auto* shadowSprite = shadow->GetComponent<SpriteRenderer>();
+    EXPECT_GT(shadowSprite->color.a, 0.9f) << "his shadow shows under him";
+    EXPECT_NEAR(shadow->GetTransform().Position().y, -4.0f, 0.05f) << "on the floor's top";
+    Key(Key::LeftArrow, true);
+    Step(2);
+    Key(Key::LeftArrow, false);
+    Step();
+    ASSERT_FALSE(hero->FacingRight());
+    Action(true);
+    Action(false);
+    ASSERT_EQ(VaroBareer::All().size(), 1u) << "no barrier raised";
+    const float barrierX = VaroBareer::All().front()->GetTransform().Position().x;
+    EXPECT_LT(barrierX, X()) << "the barrier stands behind him, at the floor's edge";
+    EXPECT_GT(barrierX, -21.0f);
+
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return In(VaroPower::Heavy); }, 100, "the heavy zone"));
+    Key(Key::Space, true);
+    Step(3);
+    EXPECT_TRUE(hero->CurrentHeavy());
+    EXPECT_FLOAT_EQ(hero->m_RigidBody->gravityScale, 9.0f) << "heavy triples his gravity";
+    EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f) << "a heavy hero does not run";
+    Action(false);
+    Step();
+    EXPECT_FLOAT_EQ(hero->m_RigidBody->gravityScale, 3.0f);
+
+    ASSERT_TRUE(StepUntil([&] { return In(VaroPower::Dash); }, 100, "the dash zone"));
+    Action(true);
+    Action(false);
+    EXPECT_GT(Velocity().x, 50.0f) << "the dash fired";
+    ASSERT_TRUE(StepUntil([&] { return Current() == "Board02"; }, 100, "Board02"));
+    Key(Key::RightArrow, false);
+    Step(5);
+    EXPECT_NEAR(X(), 27.0f, 0.05f) << "the dash does not carry on from the board's spawn point";
+
+    // --- Board02: a jet up the wall, then an instant stop over the chasm: he falls from rest
+    // again and steers on to the ledge.
+    const Vec3 stopZone{50, 11, 0};
+    PaintAndPlay("Board02", {{VaroPower::Jet, {38, -1, 0}}, {VaroPower::InstantStop, stopZone}});
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return In(VaroPower::Jet) && X() > 38.5f; }, 200, "the wall's foot"));
+    const float jetFrom = Y();
+    Action(true);
+    Action(false);
+    EXPECT_GT(Velocity().y, 15.0f) << "the jet fired";
+    int stops = 0;
+    for (int frame = 0; frame < 400 && Current() == "Board02"; ++frame) {
+        // Pressed well inside the zone, so he is still in it on the frame the press is read.
+        const Vec3 at = hero->GetTransform().Position();
+        const float dx = at.x - stopZone.x;
+        const float dy = at.y - stopZone.y;
+        if (stops == 0 && dx * dx + dy * dy < 2.0f * 2.0f && Velocity().y < 0.0f) {
+            Action(true);
+            const Vec3 frozen = hero->GetTransform().Position();
+            Step(5);
+            EXPECT_EQ(hero->m_PowerState, VaroHeroState::InstantStop);
+            EXPECT_NEAR(Y(), frozen.y, 1e-3f) << "stopped in mid-air";
+            Action(false);
+            ++stops;
+        } else {
+            Step();
+        }
+        if (frame == 10) {
+            EXPECT_GT(Y(), jetFrom + 4.0f) << "the jet carried him up the wall";
+        }
+    }
+    EXPECT_EQ(stops, 1);
+    ASSERT_EQ(Current(), "Board03") << "hero at " << X() << ", " << Y();
+    Key(Key::RightArrow, false);
+    Step(2);
+
+    // --- Board03: dematerialise through the trapdoor, teleport past the sealed wall.
+    PaintAndPlay("Board03", {{VaroPower::Demat, {82, -3, 0}}, {VaroPower::Teleport, {97, -9, 0}}});
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return X() > 81.5f; }, 200, "the trapdoor"));
+    Key(Key::RightArrow, false);
+    Key(Key::Space, true);
+    Step(3);
+    EXPECT_TRUE(hero->CurrentDemat());
+    EXPECT_FLOAT_EQ(shadowSprite->color.a, 0.0f) << "no shadow under a hidden hero";
+    EXPECT_FALSE(CollisionMatrix::LayersCollide(Layers::NameToLayer("Player"), Layers::NameToLayer("Demat")));
+    ASSERT_TRUE(StepUntil([&] { return Y() < -7.0f; }, 100, "falling through the trapdoor"));
+    Action(false);
+    Step(2);
+    EXPECT_TRUE(CollisionMatrix::LayersCollide(Layers::NameToLayer("Player"), Layers::NameToLayer("Demat")));
+
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(
+        StepUntil([&] { return X() > 98.5f && std::abs(Velocity().x) < 0.5f; }, 300, "the sealed wall"));
+    Key(Key::RightArrow, false);
+    Step();
+    ASSERT_TRUE(In(VaroPower::Teleport));
+    Action(true);
+    Action(false);
+    ASSERT_EQ(hero->m_PowerState, VaroHeroState::SetupTeleport);
+    SceneObject* handle = hero->TeleportHandle.Get();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(handle->ActiveSelf()) << "the aiming handle shows";
+    const auto* tester = handle->GetComponent<VaroTeleportOutputTester>();
+    // The marker starts straight above him, over the sealed wall's top (blocked), and sweeps
+    // forward: he confirms once it shows a free spot past the wall.
+    bool sawBlocked = false;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            sawBlocked = sawBlocked || !tester->IsValid();
+            return hero->m_TeleportCurrentAngle > -30.0f && tester->IsValid();
+        },
+        150, "a free spot past the wall"));
+    EXPECT_TRUE(sawBlocked) << "the marker never met the wall";
+    Action(true);
+    Action(false);
+    ASSERT_EQ(VaroTeleportGate::All().size(), 2u) << "no tunnel";
+    EXPECT_FALSE(handle->ActiveSelf());
+    ASSERT_TRUE(StepUntil([&] { return VaroTeleportGate::HeroOverlappedGate() != nullptr; }, 5, "the gate"));
+    Action(true);
+    Action(false);
+    EXPECT_GT(X(), 101.0f) << "carried past the sealed wall";
+
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(
+        StepUntil([&] { return log.Contains("Level W01_Level01 finished"); }, 200, "the level's end"));
+    EXPECT_EQ(log.Count("Level W01_Level01 finished"), 1u);
+    EXPECT_EQ(Errors(), 0u);
+}
+
+// Without its key power a board's gap kills: Board01's pit without a dash, Board02's chasm with
+// the jet but no instant stop.
+TEST_F(BoardLevelPlayTest, TheGapsCannotBeCrossedWithoutTheirPowers) {
+    painter->OnStartClick();
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return hero->Dying(); }, 300, "a fall into Board01's pit"));
+    EXPECT_EQ(Current(), "Board01");
+    EXPECT_LT(X(), 11.0f) << "he never reached the far floor";
+    Key(Key::RightArrow, false);
+    ASSERT_TRUE(StepUntil([&] { return !hero->Dying() && painter->IsPaintActive(); }, 400, "the reset"));
+
+    painter->OnCheat_Board();
+    Step();
+    PaintAndPlay("Board02", {{VaroPower::Jet, {38, -1, 0}}});
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return In(VaroPower::Jet) && X() > 38.5f; }, 200, "the wall's foot"));
+    Action(true);
+    Action(false);
+    ASSERT_TRUE(StepUntil([&] { return hero->Dying(); }, 300, "a fall into Board02's chasm"));
+    EXPECT_GT(X(), 43.0f) << "the jet took him over the wall";
+    EXPECT_EQ(Current(), "Board02");
+}
+
+} // namespace
+} // namespace varo::test
