@@ -163,6 +163,30 @@ TEST_F(InputScriptedFrameTest, NamedButtonsAndAxesCanBeHeldDirectly) {
     EXPECT_FALSE(Module().Playing());
 }
 
+// Mouse events made up from a touch move the pointer but not the mouse itself: the "Mouse X"
+// axis and MousePosition leave them out. Notes between events are skipped.
+TEST_F(InputScriptedFrameTest, TouchMadeMouseEventsAreTold) {
+    const InputTimeline timeline = Parse(R"({"events": [
+        "the mouse, then a finger's copy of it",
+        {"frame": 0, "pointer": [100, 100]},
+        {"frame": 1, "pointer": [300, 200], "fromTouch": true},
+        {"frame": 1, "mouseButton": 0, "down": true, "fromTouch": true}]})");
+    ASSERT_EQ(timeline.events.size(), 3u);
+    EXPECT_TRUE(timeline.events[2].second.fromTouch);
+    Module().Play(timeline);
+    Step();
+    EXPECT_EQ(Input::MousePosition(), Vec3(100, 100, 0));
+    Step();
+    EXPECT_EQ(Input::PointerPosition(), Vec3(300, 200, 0));
+    EXPECT_EQ(Input::MousePosition(), Vec3(100, 100, 0));
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    std::string error;
+    const auto again = InputTimeline::Parse(timeline.ToJson(), "again", error);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->events[1].second.fromTouch);
+}
+
 TEST_F(InputScriptedFrameTest, DeviceEventsAreIgnoredWhileATimelinePlays) {
     Module().Play(Parse(R"({"events": [], "end": 2})"));
     InputEvent space;

@@ -46,6 +46,8 @@ struct State {
     std::array<Edge, kMouseButtonCount> mouse{};
     Vec2 pointer;
     Vec2 pointerDelta;
+    Vec2 mousePosition; // moved by the mouse itself, never by touch emulation
+    Vec2 mouseDelta;
     Vec2 wheel;
     std::vector<Touch> touches;
     bool multiTouch = true;
@@ -179,8 +181,8 @@ float Analog(const InputEntry& line) {
         value = std::copysign((magnitude - line.deadZone) / (1.0f - line.deadZone), value);
     } else {
         const State& s = S();
-        value = line.mouseAxis == MouseAxis::X   ? s.pointerDelta.x
-                : line.mouseAxis == MouseAxis::Y ? s.pointerDelta.y
+        value = line.mouseAxis == MouseAxis::X   ? s.mouseDelta.x
+                : line.mouseAxis == MouseAxis::Y ? s.mouseDelta.y
                                                  : s.wheel.y;
         if (std::fabs(value) < line.deadZone) {
             return 0.0f;
@@ -328,6 +330,9 @@ bool Input::GetMouseButtonUp(int button) {
 Vec3 Input::PointerPosition() {
     return {S().pointer.x, S().pointer.y, 0.0f};
 }
+Vec3 Input::MousePosition() {
+    return {S().mousePosition.x, S().mousePosition.y, 0.0f};
+}
 Vec2 Input::PointerDelta() {
     return S().pointerDelta;
 }
@@ -445,6 +450,7 @@ void Input::BeginFrame() {
         e.ClearEdges();
     }
     s.pointerDelta = {};
+    s.mouseDelta = {};
     s.wheel = {};
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -468,10 +474,16 @@ void Input::Apply(const InputEvent& e) {
             s.mouse[static_cast<std::size_t>(e.code)].Set(e.down);
         }
         break;
-    case InputEvent::Type::Pointer:
-        s.pointerDelta += e.hasDelta ? e.delta : e.position - s.pointer;
+    case InputEvent::Type::Pointer: {
+        const Vec2 delta = e.hasDelta ? e.delta : e.position - s.pointer;
+        s.pointerDelta += delta;
         s.pointer = e.position;
+        if (!e.fromTouch) {
+            s.mouseDelta += delta;
+            s.mousePosition = e.position;
+        }
         break;
+    }
     case InputEvent::Type::Wheel:
         s.wheel += e.position;
         break;

@@ -50,6 +50,10 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vec3 PointerPosition();
+    // The pointer as the mouse itself last put it: moves the system makes up from touches are
+    // left out (as they are from the "Mouse X" / "Mouse Y" axes), so lifting a finger is not
+    // mouse use.
+    static Vec3 MousePosition();
     static Vec2 PointerDelta();
     static Vec2 MouseWheel();
 

@@ -52,11 +52,17 @@ Json InputEventToJson(const InputEvent& e, std::int64_t frame) {
     case InputEvent::Type::MouseButton:
         j["mouseButton"] = e.code;
         j["down"] = e.down;
+        if (e.fromTouch) {
+            j["fromTouch"] = true;
+        }
         break;
     case InputEvent::Type::Pointer:
         j["pointer"] = Pair(e.position);
         if (e.hasDelta) {
             j["delta"] = Pair(e.delta);
+        }
+        if (e.fromTouch) {
+            j["fromTouch"] = true;
         }
         break;
     case InputEvent::Type::Wheel:
@@ -129,6 +135,17 @@ std::optional<InputEvent> InputEventFromJson(const Json& j, std::int64_t& frame,
         e.down = j[field].get<bool>();
         return true;
     };
+    auto readFromTouch = [&] {
+        if (!j.contains("fromTouch")) {
+            return true;
+        }
+        if (!j["fromTouch"].is_boolean()) {
+            error = "expected \"fromTouch\": true or false";
+            return false;
+        }
+        e.fromTouch = j["fromTouch"].get<bool>();
+        return true;
+    };
     auto readPad = [&] {
         e.pad = 0;
         if (j.contains("pad")) {
@@ -160,12 +177,13 @@ std::optional<InputEvent> InputEventFromJson(const Json& j, std::int64_t& frame,
             return std::nullopt;
         }
         e.code = b.get<int>();
-        if (!only({"mouseButton", "down"}) || !readDown()) {
+        if (!only({"mouseButton", "down", "fromTouch"}) || !readDown() || !readFromTouch()) {
             return std::nullopt;
         }
     } else if (j.contains("pointer")) {
         e.type = InputEvent::Type::Pointer;
-        if (!only({"pointer", "delta"}) || !ReadPair(j["pointer"], e.position)) {
+        if (!only({"pointer", "delta", "fromTouch"}) || !readFromTouch() ||
+            !ReadPair(j["pointer"], e.position)) {
             error = error.empty() ? "expected \"pointer\": [x, y]" : error;
             return std::nullopt;
         }

@@ -39,6 +39,9 @@ struct InputEvent {
     bool down = false;
     bool hasDelta = false;
     bool release = false;
+    // Pointer moves and mouse buttons the system made up from a touch: they move the pointer and
+    // press the buttons like the mouse, but are not mouse use.
+    bool fromTouch = false;
     float value = 0.0f;
     Vec2 position;
     Vec2 delta;

@@ -109,6 +109,7 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
         out.type = InputEvent::Type::MouseButton;
         out.code = MouseIndex(e.button.button);
         out.down = e.type == SDL_MOUSEBUTTONDOWN;
+        out.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
         if (out.code < 0) {
             return;
         }
@@ -119,6 +120,7 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
                         FlipY(e.motion.windowID, static_cast<float>(e.motion.y))};
         out.delta = {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)};
         out.hasDelta = true;
+        out.fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
         break;
     case SDL_MOUSEWHEEL: {
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;

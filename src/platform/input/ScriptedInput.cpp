@@ -64,6 +64,9 @@ std::optional<InputTimeline> InputTimeline::Parse(const Json& doc, const std::st
     InputTimeline timeline;
     const Json& events = doc["events"];
     for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].is_string()) {
+            continue; // a note for the reader between the events
+        }
         std::int64_t frame = 0;
         std::string why;
         auto event = InputEventFromJson(events[i], frame, why);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/Curve.h"
+#include "platform/Math.h"
+#include "screen/UILayer.h"
+
+#include <vector>
+
+namespace varo {
+
+class Camera;
+class RectTransform;
+class SelectableSound;
+class VaroPainter2;
+
+// The game screen of a level, at the bottom of its UIPlayer's stack. In paint mode it turns the
+// pointer, the pad cursor or a finger into the painter's press / drag / release calls and drives
+// the power bar; in play mode it serves the on-screen move and action controls and the Restart
+// input (a short press retries at once keeping the zones, a long one clears them).
+//
+// The power bar is every selectable under the painter's PowerUIRoot; index 0 is its reset entry
+// (a control without a power), never reached by the pad and never re-chosen each frame. A bar
+// without such a control gets an empty index 0, so its first power is index 1 all the same.
+class UILayer_Game : public UILayer {
+public:
+    static constexpr float k_QuickRetry = 0.5f; // s: a shorter Restart press keeps the zones
+
+    // Scene data.
+    Ref<SceneObject> cursor; // the pad cursor, inside a rectangle anchored at its lower-left corner
+    Ref<SelectableSound> selectablePlay;
+    Ref<Selectable> leftMove;
+    Ref<Selectable> rightMove;
+    Ref<Selectable> action;
+    std::vector<Ref<SceneObject>> touchInterface;
+    float offsetMax = 2.0f; // world units a finger's zone is lifted at most (above the finger)
+    Curve offsetCurve;      // that lift over the screen height (0: bottom and top, 1: middle)
+    // The screen's own Play and Restart controls; they become the painter's, so it shows them
+    // by mode and never paints under them.
+    Ref<SceneObject> playControl;
+    Ref<SceneObject> restartControl;
+
+    // Run-time state.
+    Ref<RectTransform> cursorRect;
+    Vec3 lastOffset{0.5f, 0.5f, 0.0f}; // pad cursor in viewport coordinates; z: the depth
+    std::vector<Ref<Selectable>> powers;
+    int currPosition = -1;
+    bool initiated = false;
+    float _retryTimer = 0.0f;
+    bool isDown = false;
+    bool justClicked = false;
+    bool puzzleMode = false;
+
+    // The pad cursor speed: the graphic options' value, 0.5 without a save store.
+    static float Sensibility();
+    // The pad's walk over a bar whose controls are active as given: the next active index of
+    // 1 .. size-1 after `current` (wrapping, never 0); `current` when there is none.
+    static int NextActiveIndex(const std::vector<bool>& active, int current, bool asc);
+    // What a Restart release does: nothing without its press, a quick retry (zones kept) within
+    // k_QuickRetry of the press, else a retry with the zones cleared.
+    enum class Retry { None, Quick, WithoutPower };
+    static Retry RetryOnRelease(bool pressSeen, float pressedAt, float now);
+
+    void ActivateButtons();
+    void SetGameMode(bool defaultPuzzle);
+    void SetInputsHero(bool value);
+    void MovementSet(float value);
+    void UseAction(bool pressed);
+    void ButtonSelected(int index);
+    void SetButton();
+    int GetNextIndex(int current, bool asc) const;
+    // The Play input and the Play control (paint mode only).
+    void PlayBoard();
+    // The Restart input and control (play mode only); a release whose press this screen did not
+    // see is ignored.
+    void RestartDown();
+    void RestartUp();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+private:
+    struct NewBoardListener {
+        Ref<UILayer_Game> layer;
+        void operator()() const;
+    };
+
+    void Subscribe();
+    void AdoptPlayControls(VaroPainter2& painter);
+    void PaintFrame(VaroPainter2* painter, Camera* camera);
+    void MovePadCursor(Camera& camera);
+    void PlaceCursor();
+    void ShowCursor(bool shown);
+    Vec3 Lifted(Vec3 aim, const Camera* camera) const;
+    void Refresh(int index);
+    bool ValidIndex(int index) const { return index >= 0 && index < static_cast<int>(powers.size()); }
+
+    bool m_subscribed = false;
+    bool m_retryPressSeen = false;
+    std::vector<Ref<Selectable>> m_listened; // bar controls that carry this screen's click listener
+};
+
+} // namespace varo
