@@ -37,7 +37,12 @@ const bool kStart = AppSetup::OnStart(10, [](AppContext& app) {
     }
     auto backend = MakeBackend(app.headless);
     const bool window = backend->HasWindow();
-    app.engine.AddModule(std::make_unique<RenderModule>(std::move(backend)));
+    RenderModule& render = app.engine.AddModule(std::make_unique<RenderModule>(std::move(backend)));
+    // Nobody sees the frames of an off-screen run without --screenshot: drawing the world (the
+    // costly part) is skipped; interfaces still lay out and answer the pointer.
+    if (!window && !app.commandLine.screenshot) {
+        render.SetWorldDrawn(false);
+    }
     if (window) {
         Display::SetVSyncCount(1);
         Display::SetTargetFrameRate(60);

@@ -267,6 +267,26 @@ TEST_F(RenderPixels, ScreenCaptureWritesTheLastFrame) {
         log.Contains("Screen capture failed: cannot write /proc/no-such-folder/x.png", LogLevel::Error));
 }
 
+// Unseen off-screen runs skip the world but keep the interface passes; a capture still shows
+// the world.
+TEST_F(RenderPixels, WorldSkippedButInterfaceDrawnAndCapturedWhole) {
+    const std::filesystem::path file = TempPng("unseen");
+    MakeCamera();
+    Square("Red", {0, 0, 0}, {1, 0, 0, 1}, 10.0f);
+    int passes = 0;
+    render->AddScreenPass(1, [&](ScreenDraw&) { ++passes; });
+    render->SetWorldDrawn(false);
+    Step(2);
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(Count(kRed), 0);
+    ASSERT_TRUE(ScreenCapture::Capture(file));
+    auto image = LoadPng(file);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->At(50, 50), kRed);
+    EXPECT_FALSE(render->WorldDrawn()); // the capture leaves the setting as it was
+    std::filesystem::remove(file);
+}
+
 TEST_F(RenderPixels, ImageEffectsRunWhenEnabledAtHighQuality) {
     Camera& camera = MakeCamera();
     Square("Red", {0, 0, 0}, {1, 0, 0, 1}, 10.0f);

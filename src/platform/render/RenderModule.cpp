@@ -150,9 +150,11 @@ void RenderModule::DrawFrame(Engine& engine, bool withGui) {
     if (m_drawing.Width() != width || m_drawing.Height() != height) {
         m_drawing.Resize(width, height);
     }
-    m_drawing.Fill(PackPixel(0, 0, 0, 255));
-    for (Camera* camera : Camera::All()) {
-        DrawCamera(*camera, m_drawing);
+    if (m_worldDrawn) {
+        m_drawing.Fill(PackPixel(0, 0, 0, 255));
+        for (Camera* camera : Camera::All()) {
+            DrawCamera(*camera, m_drawing);
+        }
     }
     Camera::SetTargetSize(width, height);
     ScreenDraw screen(m_drawing);
@@ -199,9 +201,12 @@ void RenderModule::Shutdown(Engine& /*engine*/) {
 }
 
 bool RenderModule::Capture(const std::filesystem::path& pngFile) {
-    if (m_presented.Empty()) {
+    if (m_presented.Empty() || !m_worldDrawn) {
         if (Engine* engine = Engine::CurrentOrNull()) {
+            const bool worldDrawn = m_worldDrawn;
+            m_worldDrawn = true;
             DrawFrame(*engine, false);
+            m_worldDrawn = worldDrawn;
         }
     }
     std::string error;

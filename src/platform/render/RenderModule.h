@@ -47,6 +47,11 @@ public:
 
     // Draws one frame now (Render calls it with the OnGui pass).
     void DrawFrame(Engine& engine, bool withGui);
+    // When off, frames skip the cameras (world, sky, image effects) but still run the screen
+    // passes and the OnGui pass, so interfaces lay out and answer the pointer. For off-screen
+    // runs whose frames nobody looks at; a capture still draws the whole frame.
+    void SetWorldDrawn(bool drawn) { m_worldDrawn = drawn; }
+    bool WorldDrawn() const { return m_worldDrawn; }
     // Draws one camera into an image of the frame's size (tests, tools).
     void DrawCamera(Camera& camera, Image& frame);
 
@@ -68,6 +73,7 @@ private:
     int m_nextPassId = 1;
     ScreenDraw* m_screen = nullptr;
     std::int64_t m_framesDrawn = 0;
+    bool m_worldDrawn = true;
     std::chrono::steady_clock::time_point m_lastFrameEnd;
 };
 
