@@ -8,6 +8,7 @@
 #include "hero/VaroPowerZone.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
@@ -66,6 +67,20 @@ void VaroBoard::SetCurrentAsRespawn(Vec3 a_curCamPos) {
     VaroBoard* current = Current.Get();
     s_RespawnName = current != nullptr ? current->BoardName() : std::string();
     s_RespawnCamPos = a_curCamPos;
+}
+
+void VaroBoard::ReloadSceneAtRespawn() {
+    const Camera* mainCamera = Camera::Main();
+    SetCurrentAsRespawn(mainCamera != nullptr ? mainCamera->GetTransform().Position() : Vec3{});
+    SceneManager& scenes = Engine::Current().Scenes();
+    if (const Scene* active = scenes.ActiveScene()) {
+        const int index = scenes.BuildIndexOf(active->Name());
+        if (index >= 0) {
+            scenes.LoadScene(index);
+        } else {
+            scenes.LoadScene(active->Name());
+        }
+    }
 }
 
 void VaroBoard::WipeBoards() {

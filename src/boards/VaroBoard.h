@@ -51,6 +51,9 @@ public:
     static VaroBoard* GetCurrent();
     static const std::vector<Ref<VaroBoard>>& GetAllBoards() { return All; }
     static void SetCurrentAsRespawn(Vec3 a_curCamPos);
+    // Without a level manager, the way back to the current board: the respawn is recorded at
+    // the main camera and the active scene loads again, which brings the same board up.
+    static void ReloadSceneAtRespawn();
     static void WipeBoards();
     static const std::string& RespawnName() { return s_RespawnName; }
     static Vec3 RespawnCamPos() { return s_RespawnCamPos; }

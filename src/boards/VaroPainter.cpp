@@ -73,22 +73,6 @@ std::string Format(std::string text, const std::string& first, const std::string
     return text;
 }
 
-// The reload of the board without a level manager: the respawn is the main camera's place, and
-// the active scene loads again, which brings the same board up.
-void ReloadActiveScene() {
-    const Camera* mainCamera = Camera::Main();
-    VaroBoard::SetCurrentAsRespawn(mainCamera != nullptr ? mainCamera->GetTransform().Position() : Vec3{});
-    SceneManager& scenes = Engine::Current().Scenes();
-    if (const Scene* active = scenes.ActiveScene()) {
-        const int index = scenes.BuildIndexOf(active->Name());
-        if (index >= 0) {
-            scenes.LoadScene(index);
-        } else {
-            scenes.LoadScene(active->Name());
-        }
-    }
-}
-
 void ReloadThroughLevelManager(VaroManageLevels& levels, bool separateKinds) {
     auto reload = [] {
         if (VaroManageLevels* manager = VaroManageLevels::Single()) {
@@ -212,7 +196,7 @@ void VaroPainter::OnPressedRestartYes() {
         ReloadThroughLevelManager(*levels, true);
         return;
     }
-    ReloadActiveScene();
+    VaroBoard::ReloadSceneAtRespawn();
 }
 
 void VaroPainter::OnRetry() {
@@ -220,7 +204,7 @@ void VaroPainter::OnRetry() {
         ReloadThroughLevelManager(*levels, false);
         return;
     }
-    ReloadActiveScene();
+    VaroBoard::ReloadSceneAtRespawn();
 }
 
 void VaroPainter::ChoosePower(VaroPower a_power) {

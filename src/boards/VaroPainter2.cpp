@@ -573,17 +573,7 @@ void VaroPainter2::OnPressedRestartYes() {
                                          [] { VaroPowerZone::DeleteAllPowerZone(); });
         return;
     }
-    const Camera* mainCamera = Camera::Main();
-    VaroBoard::SetCurrentAsRespawn(mainCamera != nullptr ? mainCamera->GetTransform().Position() : Vec3{});
-    SceneManager& scenes = Engine::Current().Scenes();
-    if (const Scene* active = scenes.ActiveScene()) {
-        const int index = scenes.BuildIndexOf(active->Name());
-        if (index >= 0) {
-            scenes.LoadScene(index);
-        } else {
-            scenes.LoadScene(active->Name());
-        }
-    }
+    VaroBoard::ReloadSceneAtRespawn();
 }
 
 void VaroPainter2::OnCheat_FinishLevel() {
