@@ -11,6 +11,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/render/SpriteRenderer.h"
+#include "support/InputEvents.h"
 
 #include <cmath>
 #include <functional>
@@ -52,13 +53,7 @@ protected:
         ASSERT_NE(hero, nullptr);
     }
 
-    void Key(varo::Key key, bool down) {
-        InputEvent e;
-        e.type = InputEvent::Type::Key;
-        e.code = static_cast<int>(key);
-        e.down = down;
-        m_input->Queue(e);
-    }
+    void Key(varo::Key key, bool down) { m_input->Queue(KeyEvent(key, down)); }
     // One frame with the action key going down (or up).
     void Action(bool down) {
         Key(Key::Space, down);

@@ -8,6 +8,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Canvas.h"
 #include "support/EngineFixture.h"
+#include "support/InputEvents.h"
 
 #include <memory>
 
@@ -44,28 +45,19 @@ protected:
         Step();
     }
 
-    void Queue(InputEvent::Type type, int code, bool down, Vec2 at = {}) {
-        InputEvent e;
-        e.type = type;
-        e.code = code;
-        e.down = down;
-        e.position = at;
-        input->Queue(e);
-    }
     // A press and a release of the left button at a screen point (y up).
     void ClickAt(float x, float y) {
-        Queue(InputEvent::Type::Pointer, 0, false, {x, y});
-        Step();
-        Queue(InputEvent::Type::MouseButton, 0, true);
-        Step();
-        Queue(InputEvent::Type::MouseButton, 0, false);
-        Step();
+        for (const InputEvent& e :
+             {PointerMoveEvent(x, y), MouseButtonEvent(0, true), MouseButtonEvent(0, false)}) {
+            input->Queue(e);
+            Step();
+        }
     }
     void Tap(Key key) {
-        Queue(InputEvent::Type::Key, static_cast<int>(key), true);
-        Step();
-        Queue(InputEvent::Type::Key, static_cast<int>(key), false);
-        Step();
+        for (bool down : {true, false}) {
+            input->Queue(KeyEvent(key, down));
+            Step();
+        }
     }
 
     InputModule* input = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/input/Key.h"
 #include "progress/RecordGraph.h"
 #include "progress/SaveFixtures.h"
+#include "support/InputEvents.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -66,11 +67,7 @@ protected:
 
     void Tap(Key key) {
         for (bool down : {true, false}) {
-            InputEvent e;
-            e.type = InputEvent::Type::Key;
-            e.code = static_cast<int>(key);
-            e.down = down;
-            input->Queue(e);
+            input->Queue(KeyEvent(key, down));
             Step();
         }
     }

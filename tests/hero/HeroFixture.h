@@ -9,6 +9,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/ShapeColliders.h"
 #include "support/EngineFixture.h"
+#include "support/InputEvents.h"
 
 #include <string>
 
@@ -64,20 +65,8 @@ protected:
         }
         return *m_input;
     }
-    void QueueKey(Key key, bool down) {
-        InputEvent e;
-        e.type = InputEvent::Type::Key;
-        e.code = static_cast<int>(key);
-        e.down = down;
-        Devices().Queue(e);
-    }
-    void QueueAxis(const std::string& axis, float value) {
-        InputEvent e;
-        e.type = InputEvent::Type::VirtualAxis;
-        e.name = axis;
-        e.value = value;
-        Devices().Queue(e);
-    }
+    void QueueKey(Key key, bool down) { Devices().Queue(KeyEvent(key, down)); }
+    void QueueAxis(const std::string& axis, float value) { Devices().Queue(VirtualAxisEvent(axis, value)); }
 
 private:
     InputModule* m_input = nullptr;

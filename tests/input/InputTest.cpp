@@ -2,64 +2,12 @@
 
 #include "platform/input/InputModule.h"
 #include "support/EngineFixture.h"
+#include "support/InputEvents.h"
 
 #include <gtest/gtest.h>
 
 namespace varo::test {
 namespace {
-
-InputEvent KeyEvent(Key key, bool down) {
-    InputEvent e;
-    e.type = InputEvent::Type::Key;
-    e.code = static_cast<int>(key);
-    e.down = down;
-    return e;
-}
-InputEvent MouseEvent(int button, bool down) {
-    InputEvent e;
-    e.type = InputEvent::Type::MouseButton;
-    e.code = button;
-    e.down = down;
-    return e;
-}
-InputEvent PadButtonEvent(int button, bool down, int pad = 0) {
-    InputEvent e;
-    e.type = InputEvent::Type::PadButton;
-    e.pad = pad;
-    e.code = button;
-    e.down = down;
-    return e;
-}
-InputEvent PadAxisEvent(PadAxis axis, float value, int pad = 0) {
-    InputEvent e;
-    e.type = InputEvent::Type::PadAxis;
-    e.pad = pad;
-    e.code = static_cast<int>(axis);
-    e.value = value;
-    return e;
-}
-InputEvent PadConnection(int pad, bool connected) {
-    InputEvent e;
-    e.type = InputEvent::Type::PadConnection;
-    e.pad = pad;
-    e.down = connected;
-    e.name = "Test pad";
-    return e;
-}
-InputEvent PointerEvent(float x, float y) {
-    InputEvent e;
-    e.type = InputEvent::Type::Pointer;
-    e.position = {x, y};
-    return e;
-}
-InputEvent TouchEvent(int finger, TouchPhase phase, float x, float y) {
-    InputEvent e;
-    e.type = InputEvent::Type::Touch;
-    e.code = finger;
-    e.phase = phase;
-    e.position = {x, y};
-    return e;
-}
 
 // The shipped input map, fed by queued device events one frame at a time.
 class InputTest : public EngineTest {
@@ -110,18 +58,18 @@ TEST_F(InputTest, ButtonsGoDownAreHeldAndGoUpThroughEachMappedControl) {
         {"Jump", KeyEvent(Key::Space, true), KeyEvent(Key::Space, false)},
         {"Jump", PadButtonEvent(0, true), PadButtonEvent(0, false)},
         {"Fire1", KeyEvent(Key::LeftControl, true), KeyEvent(Key::LeftControl, false)},
-        {"Fire1", MouseEvent(0, true), MouseEvent(0, false)},
+        {"Fire1", MouseButtonEvent(0, true), MouseButtonEvent(0, false)},
         {"Cancel", KeyEvent(Key::Escape, true), KeyEvent(Key::Escape, false)},
         {"Cancel", PadButtonEvent(1, true), PadButtonEvent(1, false)},
         {"Submit", KeyEvent(Key::Return, true), KeyEvent(Key::Return, false)},
-        {"Select", MouseEvent(0, true), MouseEvent(0, false)},
+        {"Select", MouseButtonEvent(0, true), MouseButtonEvent(0, false)},
         {"Pause", KeyEvent(Key::P, true), KeyEvent(Key::P, false)},
         {"Pause", PadButtonEvent(6, true), PadButtonEvent(6, false)},
         {"Play", PadButtonEvent(3, true), PadButtonEvent(3, false)},
         {"Restart", KeyEvent(Key::R, true), KeyEvent(Key::R, false)},
         {"PowerNavigation", PadButtonEvent(9, true), PadButtonEvent(9, false)},
         {"PowerNavigation", KeyEvent(Key::E, true), KeyEvent(Key::E, false)},
-        {"ClicInput", MouseEvent(0, true), MouseEvent(0, false)},
+        {"ClicInput", MouseButtonEvent(0, true), MouseButtonEvent(0, false)},
         {"ClicInput", KeyEvent(Key::Return, true), KeyEvent(Key::Return, false)},
     };
     for (const Case& c : cases) {
@@ -154,13 +102,13 @@ TEST_F(InputTest, ReleasingOneOfTwoHeldControlsKeepsTheButtonHeld) {
 
 TEST_F(InputTest, RawKeysMouseButtonsAndAnyKey) {
     EXPECT_FALSE(Input::AnyKey());
-    Frame({KeyEvent(Key::F10, true), MouseEvent(6, true)});
+    Frame({KeyEvent(Key::F10, true), MouseButtonEvent(6, true)});
     EXPECT_TRUE(Input::GetKeyDown(Key::F10));
     EXPECT_TRUE(Input::GetKey(Key::F10));
     EXPECT_TRUE(Input::GetMouseButtonDown(6));
     EXPECT_TRUE(Input::AnyKey());
     EXPECT_TRUE(Input::AnyKeyDown());
-    Frame({KeyEvent(Key::F10, false), MouseEvent(6, false), PadButtonEvent(19, true)});
+    Frame({KeyEvent(Key::F10, false), MouseButtonEvent(6, false), PadButtonEvent(19, true)});
     EXPECT_TRUE(Input::GetKeyUp(Key::F10));
     EXPECT_TRUE(Input::GetMouseButtonUp(6));
     EXPECT_TRUE(Input::GetPadButton(19));
@@ -199,7 +147,7 @@ TEST_F(InputTest, KeyAxisRampsBySensitivityReturnsByGravityAndSnaps) {
 }
 
 TEST_F(InputTest, PadSticksUseTheDeadZoneAndVerticalPointsUp) {
-    Frame({PadConnection(0, true), PadAxisEvent(PadAxis::LeftX, 0.1f)});
+    Frame({PadConnectionEvent(0, true), PadAxisEvent(PadAxis::LeftX, 0.1f)});
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "inside the dead zone";
     Frame({PadAxisEvent(PadAxis::LeftX, 0.595f)});
     EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-4f) << "rescaled past the dead zone";
@@ -213,13 +161,13 @@ TEST_F(InputTest, PadSticksUseTheDeadZoneAndVerticalPointsUp) {
 
 TEST_F(InputTest, PadsArePluggedInAndOutWhileRunning) {
     EXPECT_EQ(Input::PadCount(), 0);
-    Frame({PadConnection(0, true), PadConnection(1, true)});
+    Frame({PadConnectionEvent(0, true), PadConnectionEvent(1, true)});
     EXPECT_EQ(Input::PadCount(), 2);
     Frame({PadButtonEvent(0, true, 1), PadAxisEvent(PadAxis::LeftX, 1.0f, 1)});
     EXPECT_TRUE(Input::GetPadButton(1, 0));
     EXPECT_FALSE(Input::GetPadButton(0, 0));
     EXPECT_TRUE(Input::GetButton("Jump"));
-    Frame({PadConnection(1, false)});
+    Frame({PadConnectionEvent(1, false)});
     EXPECT_EQ(Input::PadCount(), 1);
     EXPECT_FALSE(Input::PadConnected(1));
     ExpectEdges("Jump", {false, false, true}, "its pad pulled out");
@@ -227,8 +175,8 @@ TEST_F(InputTest, PadsArePluggedInAndOutWhileRunning) {
 }
 
 TEST_F(InputTest, PointerMovesDriveTheMouseAxesForOneFrame) {
-    Frame({PointerEvent(100, 100)});
-    Frame({PointerEvent(110, 95)});
+    Frame({PointerMoveEvent(100, 100)});
+    Frame({PointerMoveEvent(110, 95)});
     EXPECT_EQ(Input::PointerPosition(), Vec3(110, 95, 0));
     EXPECT_NEAR(Input::GetAxis("Mouse X"), 1.0f, 1e-5f);
     EXPECT_NEAR(Input::GetAxis("Mouse Y"), -0.5f, 1e-5f);

@@ -5,6 +5,7 @@
 #include "platform/input/InputDemoMover.h"
 #include "platform/input/InputModule.h"
 #include "support/EngineFixture.h"
+#include "support/InputEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -83,19 +84,9 @@ TEST(InputScriptedTest, TheDemoTimelineMovesThePlayerWhereTheFileSays) {
 }
 
 TEST(InputScriptedTest, ARecordedSessionReplaysExactly) {
-    auto key = [](Key k, bool down) {
-        InputEvent e;
-        e.type = InputEvent::Type::Key;
-        e.code = static_cast<int>(k);
-        e.down = down;
-        return e;
-    };
-    InputEvent stick;
-    stick.type = InputEvent::Type::PadAxis;
-    stick.code = static_cast<int>(PadAxis::LeftX);
-    stick.value = -0.8f;
-    InputEvent still = stick;
-    still.value = 0.0f;
+    auto key = KeyEvent;
+    const InputEvent stick = PadAxisEvent(PadAxis::LeftX, -0.8f);
+    const InputEvent still = PadAxisEvent(PadAxis::LeftX, 0.0f);
     // taps within one frame, overlapping keys, a stick: what a player does
     const std::vector<std::pair<int, InputEvent>> live = {
         {2, key(Key::D, true)},

@@ -71,7 +71,7 @@ TEST_F(GameScreenTest, PauseRoutingFollowsTheFocusedPage) {
         Frame({up});
     };
     auto key = [&](Key k) { press(KeyEvent(k, true), KeyEvent(k, false)); };
-    auto pad = [&](const char* b) { press(PadButton(b, true), PadButton(b, false)); };
+    auto pad = [&](const char* b) { press(PadButtonEvent(b, true), PadButtonEvent(b, false)); };
     struct Row {
         const char* what;
         std::function<void()> act;
@@ -133,9 +133,9 @@ TEST_F(GameScreenTest, ClickedPowerStaysChosenAcrossThePause) {
     }
     ASSERT_NE(second, nullptr);
     const ViewRect r = RectTransform::FrameOf(*second).ScreenRect();
-    Frame({Pointer(r.x + r.width / 2, r.y + r.height / 2)});
-    Frame({MouseButton(true)});
-    Frame({MouseButton(false)});
+    Frame({PointerMoveEvent(r.x + r.width / 2, r.y + r.height / 2)});
+    Frame({MouseButtonEvent(0, true)});
+    Frame({MouseButtonEvent(0, false)});
     EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Bareer");
     EXPECT_TRUE(VaroPowerZone::Painted().empty()); // the click painted nothing
     Frame({KeyEvent(Key::Escape, true)});
@@ -193,14 +193,14 @@ TEST_F(GameScreenTest, RestartReleaseWithoutItsPressIsIgnored) {
 TEST_F(GameScreenTest, PadCursorMovesEquallyOnScreenAndStaysInTheView) {
     Camera* camera = VaroManageCamera::Single().GetMainCamera();
     ASSERT_NE(camera, nullptr);
-    Frame({PadStick(PadAxis::LeftX, 1.0f)});
+    Frame({PadAxisEvent(PadAxis::LeftX, 1.0f)});
     ASSERT_EQ(screen->device, InputDevice::Pad);
     EXPECT_TRUE(screen->cursor->ActiveSelf());
     const Vec3 start = screen->lastOffset;
     Frames(10);
     // Landscape: sensitivity / 100 of the width per frame across, times width / height upward.
     EXPECT_NEAR(screen->lastOffset.x - start.x, 10 * 0.005f, 1e-4f);
-    Frame({PadStick(PadAxis::LeftX, 0.0f), PadStick(PadAxis::LeftY, -1.0f)}); // pads report y down
+    Frame({PadAxisEvent(PadAxis::LeftX, 0.0f), PadAxisEvent(PadAxis::LeftY, -1.0f)}); // pads report y down
     const Vec3 mid = screen->lastOffset;
     Frames(10);
     EXPECT_NEAR(screen->lastOffset.y - mid.y, 10 * 0.005f * 1280.0f / 720.0f, 1e-4f);
@@ -208,22 +208,22 @@ TEST_F(GameScreenTest, PadCursorMovesEquallyOnScreenAndStaysInTheView) {
     EXPECT_EQ(screen->lastOffset.y, 1.0f);
 
     // A: paint where the cursor stands.
-    Frame({PadStick(PadAxis::LeftY, 0.0f), PadStick(PadAxis::LeftX, -1.0f)});
+    Frame({PadAxisEvent(PadAxis::LeftY, 0.0f), PadAxisEvent(PadAxis::LeftX, -1.0f)});
     Frames(60);
-    Frame({PadStick(PadAxis::LeftX, 0.0f), PadStick(PadAxis::LeftY, 1.0f)});
+    Frame({PadAxisEvent(PadAxis::LeftX, 0.0f), PadAxisEvent(PadAxis::LeftY, 1.0f)});
     Frames(40);
-    Frame({PadStick(PadAxis::LeftY, 0.0f)});
+    Frame({PadAxisEvent(PadAxis::LeftY, 0.0f)});
     const Vec3 aim = camera->ViewportToWorld(screen->lastOffset);
-    Frame({PadButton("A", true)});
+    Frame({PadButtonEvent("A", true)});
     Frames(2);
-    Frame({PadButton("A", false)});
+    Frame({PadButtonEvent("A", false)});
     const auto zones = VaroPowerZone::Painted();
     ASSERT_EQ(zones.size(), 1u);
     EXPECT_NEAR(zones[0]->GetTransform().Position().x, aim.x, 1e-3f);
     EXPECT_NEAR(zones[0]->GetTransform().Position().y, aim.y, 1e-3f);
     // B: erase under the cursor; the chosen power stays chosen.
-    Frame({PadButton("B", true)});
-    Frame({PadButton("B", false)});
+    Frame({PadButtonEvent("B", true)});
+    Frame({PadButtonEvent("B", false)});
     Step();
     EXPECT_TRUE(VaroPowerZone::Painted().empty());
     EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash");
@@ -235,17 +235,17 @@ TEST_F(GameScreenTest, TouchLiftsTheZoneAboveTheFingerAtMidHeight) {
     const SceneObject* bar = &painter->PowerUIRoot->Object();
     const ViewRect first = RectTransform::FrameOf(*bar->Child(0)).ScreenRect();
     const Vec2 tap{first.x + first.width / 2, first.y + first.height / 2};
-    Frame({TouchAt(TouchPhase::Began, tap.x, tap.y)});
-    Frame({TouchAt(TouchPhase::Ended, tap.x, tap.y)});
+    Frame({TouchEvent(0, TouchPhase::Began, tap.x, tap.y)});
+    Frame({TouchEvent(0, TouchPhase::Ended, tap.x, tap.y)});
     Step();
     EXPECT_TRUE(VaroPowerZone::Painted().empty());
     EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash");
 
     const Vec3 at{500, 360, 0}; // mid-height
-    Frame({TouchAt(TouchPhase::Began, at.x, at.y)});
+    Frame({TouchEvent(0, TouchPhase::Began, at.x, at.y)});
     ASSERT_EQ(screen->device, InputDevice::Touch);
-    Frame({TouchAt(TouchPhase::Moved, at.x, at.y)});
-    Frame({TouchAt(TouchPhase::Ended, at.x, at.y)});
+    Frame({TouchEvent(0, TouchPhase::Moved, at.x, at.y)});
+    Frame({TouchEvent(0, TouchPhase::Ended, at.x, at.y)});
     Vec3 screenAt = at;
     screenAt.z = -camera->GetTransform().Position().z;
     const Vec3 finger = camera->ScreenToWorld(screenAt);
@@ -255,7 +255,7 @@ TEST_F(GameScreenTest, TouchLiftsTheZoneAboveTheFingerAtMidHeight) {
     EXPECT_NEAR(zones[0]->GetTransform().Position().y,
                 finger.y + screen->offsetMax * screen->offsetCurve.Evaluate(1.0f), 1e-3f);
     // The lift of the finger is not taken as the mouse.
-    Frame({Pointer(at.x + 3, at.y, true)});
+    Frame({PointerMoveEvent(at.x + 3, at.y, true)});
     Frame();
     EXPECT_EQ(screen->device, InputDevice::Touch);
 }

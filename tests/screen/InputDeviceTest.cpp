@@ -42,22 +42,23 @@ TEST_F(InputDeviceTest, DetectionFollowsThePriorityOfDevices) {
     const std::vector<Row> rows = {
         {"nothing used: the device stays", {{{}, D::Touch}, {{}, D::Touch}, {{}, D::Touch}}},
         {"a key", {{{KeyEvent(Key::A, true)}, D::Keyboard}, {{KeyEvent(Key::A, false)}, D::Keyboard}}},
-        {"the mouse moves", {{{Pointer(10, 10)}, D::Mouse}, {{}, D::Mouse}}},
+        {"the mouse moves", {{{PointerMoveEvent(10, 10)}, D::Mouse}, {{}, D::Mouse}}},
         {"a finger, lifted: the pointer jumps to it but that is not the mouse",
-         {{{Pointer(10, 10)}, D::Mouse},
-          {{TouchAt(TouchPhase::Began, 300, 300), Pointer(300, 300, true), MouseButton(true, true)},
+         {{{PointerMoveEvent(10, 10)}, D::Mouse},
+          {{TouchEvent(0, TouchPhase::Began, 300, 300), PointerMoveEvent(300, 300, true),
+            MouseButtonEvent(0, true, true)},
            D::Touch},
-          {{TouchAt(TouchPhase::Ended, 300, 300), MouseButton(false, true)}, D::Touch},
-          {{Pointer(305, 300, true)}, D::Touch},
+          {{TouchEvent(0, TouchPhase::Ended, 300, 300), MouseButtonEvent(0, false, true)}, D::Touch},
+          {{PointerMoveEvent(305, 300, true)}, D::Touch},
           {{}, D::Touch},
-          {{Pointer(20, 20)}, D::Mouse}}}, // the mouse itself moves
+          {{PointerMoveEvent(20, 20)}, D::Mouse}}}, // the mouse itself moves
         {"a pad stick while a key is held is the keyboard",
-         {{{KeyEvent(Key::RightArrow, true), PadStick(PadAxis::LeftX, 1.0f)}, D::Keyboard}}},
+         {{{KeyEvent(Key::RightArrow, true), PadAxisEvent(PadAxis::LeftX, 1.0f)}, D::Keyboard}}},
         {"a pad button with a key held is the pad",
-         {{{KeyEvent(Key::RightArrow, true), PadButton("A", true)}, D::Pad}}},
-        {"the stick alone is the pad", {{{PadStick(PadAxis::LeftY, -1.0f)}, D::Pad}, {{}, D::Pad}}},
+         {{{KeyEvent(Key::RightArrow, true), PadButtonEvent("A", true)}, D::Pad}}},
+        {"the stick alone is the pad", {{{PadAxisEvent(PadAxis::LeftY, -1.0f)}, D::Pad}, {{}, D::Pad}}},
         {"a finger wins over a held mouse button",
-         {{{MouseButton(true), TouchAt(TouchPhase::Began, 5, 5)}, D::Touch}}},
+         {{{MouseButtonEvent(0, true), TouchEvent(0, TouchPhase::Began, 5, 5)}, D::Touch}}},
     };
     for (const Row& row : rows) {
         TearDown();
@@ -149,9 +150,9 @@ TEST_F(InputDeviceTest, HoldButtonsFollowASlidingFinger) {
     };
     hold("Left", 0.0f);
     hold("Right", 200.0f);
-    Frame({TouchAt(TouchPhase::Began, 50, 50)});
-    Frame({TouchAt(TouchPhase::Moved, 250, 50)});
-    Frame({TouchAt(TouchPhase::Ended, 250, 50)});
+    Frame({TouchEvent(0, TouchPhase::Began, 50, 50)});
+    Frame({TouchEvent(0, TouchPhase::Moved, 250, 50)});
+    Frame({TouchEvent(0, TouchPhase::Ended, 250, 50)});
     // The finger lands (enter and down both press), slides (the first is let go, the second
     // pressed), lifts (the press ends on the first, the finger leaves the second).
     const std::vector<std::string> expected = {"down Left",  "down Left", "up Left",

@@ -9,6 +9,7 @@
 #include "screen/UILayer_Game.h"
 #include "screen/UIPlayer.h"
 #include "support/EngineFixture.h"
+#include "support/InputEvents.h"
 
 #include <initializer_list>
 #include <memory>
@@ -16,8 +17,8 @@
 
 namespace varo::test {
 
-// A headless engine with device input (the shipped input map) and helpers that make input
-// events; each Frame queues its events and steps one frame.
+// A headless engine with device input (the shipped input map); each Frame queues its events
+// (support/InputEvents.h) and steps one frame.
 class ScreenTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -35,50 +36,6 @@ protected:
         for (int i = 0; i < count; ++i) {
             Frame();
         }
-    }
-
-    static InputEvent Pointer(float x, float y, bool fromTouch = false) {
-        InputEvent e;
-        e.type = InputEvent::Type::Pointer;
-        e.position = {x, y};
-        e.fromTouch = fromTouch;
-        return e;
-    }
-    static InputEvent MouseButton(bool down, bool fromTouch = false) {
-        InputEvent e;
-        e.type = InputEvent::Type::MouseButton;
-        e.down = down;
-        e.fromTouch = fromTouch;
-        return e;
-    }
-    static InputEvent KeyEvent(Key key, bool down) {
-        InputEvent e;
-        e.type = InputEvent::Type::Key;
-        e.code = static_cast<int>(key);
-        e.down = down;
-        return e;
-    }
-    static InputEvent PadButton(const char* name, bool down) {
-        InputEvent e;
-        e.type = InputEvent::Type::PadButton;
-        e.code = PadButtonFromName(name).value_or(0);
-        e.down = down;
-        return e;
-    }
-    static InputEvent PadStick(PadAxis axis, float value) {
-        InputEvent e;
-        e.type = InputEvent::Type::PadAxis;
-        e.code = static_cast<int>(axis);
-        e.value = value;
-        return e;
-    }
-    static InputEvent TouchAt(TouchPhase phase, float x, float y) {
-        InputEvent e;
-        e.type = InputEvent::Type::Touch;
-        e.code = 0;
-        e.phase = phase;
-        e.position = {x, y};
-        return e;
     }
 
     InputModule* input = nullptr;

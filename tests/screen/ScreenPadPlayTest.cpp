@@ -13,32 +13,32 @@ TEST_F(ScreenPadPlayTest, FirstBoardPaintedAndPlayedWithAPad) {
     ASSERT_EQ(VaroBoard::GetCurrent()->Object().Name(), "Board01");
 
     // Cursor from the screen's centre (world 0, 0 on this board) to about world (1, -2).
-    Frame({PadStick(PadAxis::LeftX, 1.0f)});
+    Frame({PadAxisEvent(PadAxis::LeftX, 1.0f)});
     ASSERT_EQ(screen->device, InputDevice::Pad);
     Frames(3);
-    Frame({PadStick(PadAxis::LeftX, 0.0f), PadStick(PadAxis::LeftY, 1.0f)}); // pads report y down
+    Frame({PadAxisEvent(PadAxis::LeftX, 0.0f), PadAxisEvent(PadAxis::LeftY, 1.0f)}); // pads report y down
     Frames(7);
-    Frame({PadStick(PadAxis::LeftY, 0.0f)});
-    Frame({PadButton("A", true)});
+    Frame({PadAxisEvent(PadAxis::LeftY, 0.0f)});
+    Frame({PadButtonEvent("A", true)});
     Frames(2);
-    Frame({PadButton("A", false)});
+    Frame({PadButtonEvent("A", false)});
     const auto zones = VaroPowerZone::Painted();
     ASSERT_EQ(zones.size(), 1u);
     EXPECT_EQ(zones[0]->Power, VaroPower::Dash);
     EXPECT_NEAR(zones[0]->GetTransform().Position().x, 1.0f, 0.3f);
     EXPECT_NEAR(zones[0]->GetTransform().Position().y, -2.0f, 0.3f);
 
-    Frame({PadButton("Y", true)});
-    Frame({PadButton("Y", false)});
+    Frame({PadButtonEvent("Y", true)});
+    Frame({PadButtonEvent("Y", false)});
     EXPECT_FALSE(painter->IsPaintActive());
 
-    Frame({PadStick(PadAxis::LeftX, 1.0f)});
+    Frame({PadAxisEvent(PadAxis::LeftX, 1.0f)});
     Frames(90);
-    Frame({PadButton("A", true)});
+    Frame({PadButtonEvent("A", true)});
     Frames(3);
-    Frame({PadButton("A", false)});
+    Frame({PadButtonEvent("A", false)});
     Frames(12);
-    Frame({PadStick(PadAxis::LeftX, 0.0f)});
+    Frame({PadAxisEvent(PadAxis::LeftX, 0.0f)});
     Frames(10);
     EXPECT_EQ(VaroBoard::GetCurrent()->Object().Name(), "Board02");
     EXPECT_EQ(Errors(), 0u);

@@ -155,11 +155,11 @@ TEST_F(LayerStackTest, CoveredLayerReselectsItsLastControlAndMouseDropsTheSelect
     EXPECT_EQ(events->SelectedObject()->Name(), "BaseSecond");
 
     // The mouse points: the selection follows what it hovers (nothing here).
-    Frame({Pointer(900, 600)});
+    Frame({PointerMoveEvent(900, 600)});
     EXPECT_EQ(layers["Base"]->device, InputDevice::Mouse);
     EXPECT_EQ(events->SelectedObject(), nullptr);
     // Back to the pad: the last selected control is chosen again and the cursor hides.
-    Frame({PadButton("DpadUp", true)});
+    Frame({PadButtonEvent("DpadUp", true)});
     EXPECT_EQ(layers["Base"]->device, InputDevice::Pad);
     ASSERT_NE(events->SelectedObject(), nullptr);
     EXPECT_EQ(events->SelectedObject()->Name(), "BaseSecond");

@@ -148,8 +148,8 @@ TEST_F(UiDeliveryTest, ReleasingElsewhereGivesUpButNoClick) {
 }
 
 TEST_F(UiDeliveryTest, TouchesPressAndReleaseLikeTheMouse) {
-    Frame({TouchAt(3, TouchPhase::Began, 120, 120)});
-    Frame({TouchAt(3, TouchPhase::Ended, 120, 120)});
+    Frame({TouchEvent(3, TouchPhase::Began, 120, 120)});
+    Frame({TouchEvent(3, TouchPhase::Ended, 120, 120)});
     Frame();
     EXPECT_EQ(seen, (std::vector<std::string>{"a:enter", "b:enter", "a:down", "b:down", "a:up", "b:up",
                                               "a:click", "b:click", "a:exit", "b:exit"}));

@@ -7,6 +7,7 @@
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiInputModule.h"
 #include "support/EngineFixture.h"
+#include "support/InputEvents.h"
 
 #include <initializer_list>
 #include <memory>
@@ -54,9 +55,9 @@ protected:
         }
         Step();
     }
-    void PointerTo(float x, float y) { Frame({Pointer(x, y)}); }
-    void MouseDown() { Frame({MouseButton(true)}); }
-    void MouseUp() { Frame({MouseButton(false)}); }
+    void PointerTo(float x, float y) { Frame({PointerMoveEvent(x, y)}); }
+    void MouseDown() { Frame({MouseButtonEvent(0, true)}); }
+    void MouseUp() { Frame({MouseButtonEvent(0, false)}); }
     void Click(float x, float y) {
         PointerTo(x, y);
         MouseDown();
@@ -65,35 +66,6 @@ protected:
     void Tap(Key key) {
         Frame({KeyEvent(key, true)});
         Frame({KeyEvent(key, false)});
-    }
-
-    static InputEvent Pointer(float x, float y) {
-        InputEvent e;
-        e.type = InputEvent::Type::Pointer;
-        e.position = {x, y};
-        return e;
-    }
-    static InputEvent MouseButton(bool down) {
-        InputEvent e;
-        e.type = InputEvent::Type::MouseButton;
-        e.code = 0;
-        e.down = down;
-        return e;
-    }
-    static InputEvent KeyEvent(Key key, bool down) {
-        InputEvent e;
-        e.type = InputEvent::Type::Key;
-        e.code = static_cast<int>(key);
-        e.down = down;
-        return e;
-    }
-    static InputEvent TouchAt(int finger, TouchPhase phase, float x, float y) {
-        InputEvent e;
-        e.type = InputEvent::Type::Touch;
-        e.code = finger;
-        e.phase = phase;
-        e.position = {x, y};
-        return e;
     }
 
     const PointerEvent& Mouse() const { return *module->FindPointer(PointerEvent::kMouse); }

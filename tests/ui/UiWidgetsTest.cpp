@@ -219,10 +219,10 @@ TEST_F(UiWidgetTest, SliderFollowsThePointerAndMovesAlongItsDirection) {
     PointerTo(150, 110);
     MouseDown();
     EXPECT_FLOAT_EQ(slider.Value(), 3.0f); // 2.5 rounds up
-    Frame({Pointer(290, 110)});            // a drag needs no threshold
+    Frame({PointerMoveEvent(290, 110)});   // a drag needs no threshold
     EXPECT_FLOAT_EQ(slider.Value(), 10.0f);
     EXPECT_FLOAT_EQ(fill.GetComponent<RectTransform>()->anchorHigh.x, 1.0f);
-    Frame({Pointer(500, 110)}); // past the end stays at the end
+    Frame({PointerMoveEvent(500, 110)}); // past the end stays at the end
     MouseUp();
     EXPECT_EQ(changes, (std::vector<float>{3.0f, 10.0f}));
     EXPECT_EQ(Selected(), "Slider");
