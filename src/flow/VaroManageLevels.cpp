@@ -3,14 +3,15 @@
 #include "boards/VaroBoard.h"
 #include "camera/VaroCameraLevels.h"
 #include "flow/AutoLoadRoot.h"
+#include "framework/VaroLevelEvents.h"
 #include "framework/VaroMono.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "scripted/GameActions.h"
 
@@ -20,8 +21,7 @@
 
 namespace varo {
 
-Ref<VaroManageLevels> VaroManageLevels::m_Single;
-const bool VaroManageLevels::s_resetHook = StaticState::OnReset([] { m_Single.Reset(); });
+VaroManageLevels::Singleton VaroManageLevels::m_Single;
 
 VARO_REGISTER_COMPONENT(VaroManageLevels) {
     type.Field("m_StateOnStart", &VaroManageLevels::m_StateOnStart)
@@ -49,20 +49,14 @@ Scene* LastSceneNamed(const SceneManager& scenes, const std::string& name) {
 } // namespace
 
 VaroManageLevels* VaroManageLevels::Single() {
-    if (!m_Single) {
-        if (Engine* engine = Engine::CurrentOrNull()) {
-            m_Single.Reset(engine->Scenes().FindObjectOfType<VaroManageLevels>());
-        }
-    }
     return m_Single.Get();
 }
 
 void VaroManageLevels::OnCreate() {
-    if (m_Single && m_Single.Get() != this) {
-        SceneObject::Destroy(&Object());
+    if (!m_Single.Claim(*this)) {
         return;
     }
-    m_Single.Reset(this);
+    SubscribeToLevelEvents();
     m_cameraLevelManager.Reset(GameActions::GetComponentHierarchy<VaroCameraLevels>(Object()));
     m_currentID = -1;
     if (AutoLoadRoot::Single() != nullptr) {
@@ -74,8 +68,57 @@ void VaroManageLevels::OnCreate() {
 }
 
 void VaroManageLevels::OnDestroy() {
-    if (m_Single.Get() == this) {
-        m_Single.Reset();
+    m_Single.Release(*this);
+}
+
+// --- What the level tells the flow -----------------------------------------------------------
+
+void VaroManageLevels::SubscribeToLevelEvents() {
+    using Events = VaroLevelEvents;
+    Events::HeroDied().Subscribe(*this, [this](const Events::HeroDeath& death) { OnHeroDied(death); });
+    Events::ResetRequested().Subscribe(*this, [this](const Events::ResetRequest& request) {
+        ReloadCurrentLevelBehind(request.cover == Events::Cover::Dead ? ETransition::dead : ETransition::None,
+                                 request.beforeReset);
+    });
+    Events::LevelFinished().Subscribe(*this,
+                                      [this](const Events::LevelFinish& finish) { OnLevelFinished(finish); });
+}
+
+void VaroManageLevels::OnHeroDied(const VaroLevelEvents::HeroDeath& death) {
+    if (death.quickRestart) {
+        if (TransitionCamera* transition = TransitionCamera::instance()) {
+            if (Animator* animator = transition->animator()) {
+                animator->SetTrigger("quick");
+            }
+        }
+        ReloadCurrentLevelBehind(ETransition::dead);
+        return;
+    }
+    StartRoutine(ReloadAfterDeath(death.reloadDelay));
+}
+
+Routine VaroManageLevels::ReloadAfterDeath(float delay) {
+    // The death shows for a while before the screen is covered.
+    co_await WaitSeconds{delay};
+    ReloadCurrentLevelBehind(ETransition::dead);
+}
+
+void VaroManageLevels::OnLevelFinished(const VaroLevelEvents::LevelFinish& finish) {
+    const bool cinematic = finish.launchCinematic;
+    const std::string& target = cinematic ? finish.cinematicLevel : m_WorldMapName;
+    // Asking for a scene that does not exist would cover the screen for nothing: the player
+    // stays in the finished level instead, and the log says why.
+    if (!SceneExists(target)) {
+        Log::Warning("Level " + finish.levelName + " finished, but there is no scene \"" + target +
+                     "\" to go to; staying in " + finish.levelName);
+        return;
+    }
+    Log::Info("Leaving " + finish.levelName + " for " + (cinematic ? "the cinematic " : "the world map ") +
+              target);
+    if (cinematic) {
+        LoadCinematic(finish.cinematicLevel, finish.musicNumber, ETransition::None, ETransition::None);
+    } else {
+        LoadScene(VaroLevelState::WorldMap, ETransition::None, ETransition::None);
     }
 }
 
@@ -153,6 +196,7 @@ void VaroManageLevels::Transition_Callback(std::function<void()> cb, ETransition
 
 void VaroManageLevels::ReloadCurrentLevel() {
     VaroMono::LevelReset();
+    VaroLevelEvents::LevelWasReset().Publish();
     if (VaroBoard* board = VaroBoard::GetCurrent()) {
         board->ActivateBoard(true);
         return;

@@ -2,10 +2,12 @@
 
 #include "flow/TransitionCamera.h"
 #include "flow/VaroLevelState.h"
+#include "framework/VaroLevelEvents.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
+#include "platform/SceneSingleton.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +37,8 @@ public:
     std::string m_MainMenu = "MainMenu";
     std::string m_Intro = "Introduction";
 
-    // The single instance; else the first one found in the loaded scenes (recorded then).
+    // The single instance; else the first one found in the loaded scenes (recorded then). A
+    // second one removes its object.
     static VaroManageLevels* Single();
 
     VaroLevelState State() const { return m_CurrentState; }
@@ -100,6 +103,10 @@ private:
     void IntroEnded();
     void StartTransition(std::string toLoad, VaroLevelState newState, ETransition inTransition,
                          ETransition outTransition);
+    void SubscribeToLevelEvents();
+    void OnHeroDied(const VaroLevelEvents::HeroDeath& death);
+    Routine ReloadAfterDeath(float delay);
+    void OnLevelFinished(const VaroLevelEvents::LevelFinish& finish);
     Routine ReloadAfterTheRunningTransition(std::function<void()> reload, ETransition transition);
     Routine AsyncTransition(std::string toLoad, VaroLevelState newState, ETransition inTransition,
                             ETransition outTransition);
@@ -113,8 +120,10 @@ private:
     std::function<void()> callback;
     bool ended = false;
 
-    static Ref<VaroManageLevels> m_Single;
-    static const bool s_resetHook;
+    using Singleton = SceneSingleton<VaroManageLevels,
+                                     SingletonRules{.scanScenes = true,
+                                                    .duplicate = SingletonRules::Duplicate::RemoveObject}>;
+    static Singleton m_Single;
 };
 
 } // namespace varo

@@ -1,14 +1,14 @@
 #include "platform/Engine.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "platform/Component.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/StaticState.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace varo {
 
@@ -17,7 +17,9 @@ Engine* g_current = nullptr;
 Time g_fallbackTime;
 } // namespace
 
-Time& Time::Get() { return g_current ? g_current->GetTime() : g_fallbackTime; }
+Time& Time::Get() {
+    return g_current ? g_current->GetTime() : g_fallbackTime;
+}
 
 std::string DescribeException(std::exception_ptr error) {
     try {
@@ -30,10 +32,13 @@ std::string DescribeException(std::exception_ptr error) {
 }
 
 void LogHookException(const Component& component, const char* hook, std::exception_ptr error) {
-    Log::Error("Exception in " + std::string(component.TypeName()) + "." + hook + ": " + DescribeException(error));
+    Log::Error("Exception in " + std::string(component.TypeName()) + "." + hook + ": " +
+               DescribeException(error));
 }
 
 Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
+    static std::uint64_t s_lastSerial = 0;
+    m_serial = ++s_lastSerial;
     m_previous = g_current;
     g_current = this;
     StaticState::ResetAll();
@@ -65,7 +70,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
 
 void Engine::OnComponentCreated(Component& component) {
     component.m_sequence = m_nextSequence++;
@@ -133,12 +140,16 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
             }
         }
         if (prune) {
-            std::erase_if(entries, [bit](const Entry& e) { return !e.life->alive || (e.component->m_missingHooks & bit); });
+            std::erase_if(entries, [bit](const Entry& e) {
+                return !e.life->alive || (e.component->m_missingHooks & bit);
+            });
         }
     }
 }
 
-void Engine::RunGuiPass() { RunHook(m_guiHooks, Component::kHookGui, &Component::OnGui, "OnGui"); }
+void Engine::RunGuiPass() {
+    RunHook(m_guiHooks, Component::kHookGui, &Component::OnGui, "OnGui");
+}
 
 void Engine::RunPhysics() {
     m_physicsAccumulator += m_time.deltaTime;

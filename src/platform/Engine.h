@@ -1,5 +1,11 @@
 #pragma once
 
+#include "platform/EngineModule.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,19 +14,13 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/EngineModule.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
-
 namespace varo {
 
 class Component;
 class SceneObject;
 
 struct EngineConfig {
-    std::filesystem::path dataDir;    // the game's content (scenes, templates, layers...)
+    std::filesystem::path dataDir; // the game's content (scenes, templates, layers...)
     bool headless = true;
     float fixedFrameTime = 1.0f / 60.0f; // frame time of headless runs, so they are deterministic
     std::uint32_t randomSeed = 12345u;
@@ -51,6 +51,8 @@ public:
     static Engine& Current();
     static Engine* CurrentOrNull();
 
+    // Unique per engine made in this process, so caches can tell engines apart.
+    std::uint64_t Serial() const { return m_serial; }
     const EngineConfig& Config() const { return m_config; }
     const std::filesystem::path& DataDir() const { return m_config.dataDir; }
     Time& GetTime() { return m_time; }
@@ -126,6 +128,7 @@ private:
     bool m_quitRequested = false;
     bool m_quitDone = false;
     Engine* m_previous = nullptr;
+    std::uint64_t m_serial = 0;
 };
 
 template <class T>
