@@ -8,7 +8,7 @@
 
 namespace varo {
 
-Ref<AutoLoadRoot> AutoLoadRoot::_single;
+SceneSingleton<AutoLoadRoot> AutoLoadRoot::_single;
 
 VARO_REGISTER_COMPONENT(AutoLoadRoot) {}
 

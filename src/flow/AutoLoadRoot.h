@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/SceneSingleton.h"
 
 #include <string>
 
@@ -24,7 +25,8 @@ private:
 
     bool m_listening = false;
     bool m_subscribed = false;
-    static Ref<AutoLoadRoot> _single;
+    // Nothing claims it: it reads empty, and the level manager's start-up relies on that.
+    static SceneSingleton<AutoLoadRoot> _single;
 };
 
 } // namespace varo

@@ -2,14 +2,12 @@
 
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 
 namespace varo {
 
-Ref<TransitionCamera> TransitionCamera::_instance;
-const bool TransitionCamera::s_resetHook = StaticState::OnReset([] { _instance.Reset(); });
+TransitionCamera::Singleton TransitionCamera::_instance;
 
 VARO_REGISTER_COMPONENT(TransitionCamera) {
     type.Field("transitionIN", &TransitionCamera::transitionIN)
@@ -18,11 +16,6 @@ VARO_REGISTER_COMPONENT(TransitionCamera) {
 }
 
 TransitionCamera* TransitionCamera::instance() {
-    if (!_instance) {
-        if (Engine* engine = Engine::CurrentOrNull()) {
-            _instance.Reset(engine->Scenes().FindObjectOfType<TransitionCamera>());
-        }
-    }
     return _instance.Get();
 }
 
@@ -50,18 +43,14 @@ std::string_view TransitionCamera::TriggerName(ETransition kind) {
 }
 
 void TransitionCamera::OnCreate() {
-    if (_instance && _instance.Get() != this) {
-        SceneObject::Destroy(this);
+    if (!_instance.Claim(*this)) {
         return;
     }
-    _instance.Reset(this);
     Init();
 }
 
 void TransitionCamera::OnDestroy() {
-    if (_instance.Get() == this) {
-        _instance.Reset();
-    }
+    _instance.Release(*this);
 }
 
 void TransitionCamera::Init() {

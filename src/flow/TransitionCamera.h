@@ -4,6 +4,7 @@
 #include "platform/FieldCodec.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "platform/SceneSingleton.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,8 +67,10 @@ private:
     std::function<void()> introEnd;
     RoutineHandle m_check;
 
-    static Ref<TransitionCamera> _instance;
-    static const bool s_resetHook;
+    using Singleton = SceneSingleton<TransitionCamera,
+                                     SingletonRules{.scanScenes = true,
+                                                    .duplicate = SingletonRules::Duplicate::RemoveComponent}>;
+    static Singleton _instance;
 };
 
 inline std::span<const EnumEntry> DescribeEnum(TransitionCamera::ETransition) {

@@ -1,13 +1,11 @@
 #include "framework/VaroGameState.h"
 
 #include "platform/Engine.h"
-#include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
 
 namespace varo {
 
-Ref<VaroGameState> VaroGameState::m_Single;
-const bool VaroGameState::s_resetHook = StaticState::OnReset([] { m_Single.Reset(); });
+SceneSingleton<VaroGameState> VaroGameState::m_Single;
 
 VARO_REGISTER_COMPONENT(VaroGameState) {
     type.Field("m_State", &VaroGameState::m_State)
@@ -17,15 +15,12 @@ VARO_REGISTER_COMPONENT(VaroGameState) {
 }
 
 void VaroGameState::OnCreate() {
-    if (!m_Single) {
-        m_Single.Reset(this);
-    }
+    // A second one stays alive without being recorded.
+    m_Single.Claim(*this);
 }
 
 void VaroGameState::OnDestroy() {
-    if (m_Single.Get() == this) {
-        m_Single.Reset();
-    }
+    m_Single.Release(*this);
 }
 
 void VaroGameState::State_EnterLevel(int a_sceneBuildIndex) {

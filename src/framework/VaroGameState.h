@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include "platform/Component.h"
 #include "platform/FieldCodec.h"
+#include "platform/SceneSingleton.h"
+
+#include <cstdint>
+#include <span>
 
 namespace varo {
 
@@ -33,8 +34,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static Ref<VaroGameState> m_Single;
-    static const bool s_resetHook;
+    static SceneSingleton<VaroGameState> m_Single;
 };
 
 } // namespace varo

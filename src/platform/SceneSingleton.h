@@ -14,8 +14,9 @@ namespace varo {
 // How a single instance is found and what a second one does. Each game singleton states its own.
 struct SingletonRules {
     enum class Duplicate : std::uint8_t {
-        StayUnrecorded, // a second instance lives on, never recorded
-        RemoveObject,   // a second instance destroys its scene object
+        StayUnrecorded,  // a second instance lives on, never recorded
+        RemoveObject,    // a second instance destroys its scene object
+        RemoveComponent, // a second instance destroys itself, its object stays
     };
     // When nothing is recorded, look through the loaded scenes (active objects only).
     bool scanScenes = false;
@@ -67,6 +68,8 @@ public:
         m_refused.emplace_back(&self);
         if constexpr (Rules.duplicate == SingletonRules::Duplicate::RemoveObject) {
             SceneObject::Destroy(&self.Object());
+        } else if constexpr (Rules.duplicate == SingletonRules::Duplicate::RemoveComponent) {
+            SceneObject::Destroy(&self);
         }
         return false;
     }

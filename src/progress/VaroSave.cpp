@@ -2,7 +2,6 @@
 
 #include "persistence/ObjectFile.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/files/DataFolder.h"
@@ -13,8 +12,7 @@
 
 namespace varo {
 
-Ref<VaroSave> VaroSave::m_Single;
-const bool VaroSave::s_resetHook = StaticState::OnReset([] { m_Single.Reset(); });
+SceneSingleton<VaroSave> VaroSave::m_Single;
 
 VARO_REGISTER_COMPONENT(VaroSave) {
     type.Operation("SetSlotNbr", &VaroSave::SetSlotNbr)
@@ -79,9 +77,8 @@ std::string VaroSave::AchievementPath() {
 }
 
 void VaroSave::OnCreate() {
-    if (!m_Single) {
-        m_Single.Reset(this);
-    }
+    // A second one stays alive without being recorded.
+    m_Single.Claim(*this);
     m_GameData = SlotData{};
     m_OptionsData = ConfigData{};
 }
@@ -105,9 +102,7 @@ void VaroSave::OnQuit() {
 }
 
 void VaroSave::OnDestroy() {
-    if (m_Single.Get() == this) {
-        m_Single.Reset();
-    }
+    m_Single.Release(*this);
 }
 
 void VaroSave::SetSlotNbr(int a_nbr) {

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Routine.h"
+#include "platform/SceneSingleton.h"
 #include "progress/CollectiblesRecords.h"
 
 #include <cstdint>
@@ -202,8 +203,7 @@ public:
 private:
     Routine TimerPlay();
 
-    static Ref<VaroSave> m_Single;
-    static const bool s_resetHook;
+    static SceneSingleton<VaroSave> m_Single;
 
     int m_SaveSlotNbr = -1;
     std::string m_SavePath;
