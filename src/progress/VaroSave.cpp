@@ -62,6 +62,23 @@ bool WriteRecordFile(const std::string& path, std::string_view step, const R& re
     return true;
 }
 
+// A record whose file exists but could not be read is held back: writing the record in memory
+// (empty or default) over it would erase what the player had. It is written again once it
+// changes, since the player then means the new values.
+template <class R>
+bool HeldBack(std::optional<R>& asUnread, const R& now, const std::string& path, std::string_view step) {
+    if (!asUnread) {
+        return false;
+    }
+    if (*asUnread == now) {
+        Log::Info("[VaroSave " + std::string(step) + "] " + path +
+                  " could not be read: it is kept as it is until its values change");
+        return true;
+    }
+    asUnread.reset();
+    return false;
+}
+
 } // namespace
 
 std::string VaroSave::SlotPath(int a_slotNbr) {
@@ -150,6 +167,9 @@ void VaroSave::SaveConfig() {
     ConfigData config;
     SaveGraphicOption(config);
     SaveSoundOption(config);
+    if (HeldBack(m_configAsUnread, config, ConfigPath(), "SaveConfig")) {
+        return;
+    }
     WriteRecordFile(ConfigPath(), "SaveConfig", config);
 }
 
@@ -173,8 +193,13 @@ void VaroSave::LoadConfig() {
     }
     ConfigData loaded;
     if (!ReadRecordFile(path, "LoadConfig", loaded)) {
+        ConfigData unchanged;
+        SaveGraphicOption(unchanged);
+        SaveSoundOption(unchanged);
+        m_configAsUnread = unchanged;
         return;
     }
+    m_configAsUnread.reset();
     m_OptionsData = std::move(loaded);
     // The music manager takes the volumes, and the resolution list fills a zero width or height,
     // once those services exist.
@@ -190,10 +215,16 @@ void VaroSave::LoadAchievement() {
     AchievementData loaded;
     if (ReadRecordFile(path, "LoadAchievement", loaded)) {
         m_AchievementData = std::move(loaded);
+        m_achievementAsUnread.reset();
+    } else {
+        m_achievementAsUnread = m_AchievementData;
     }
 }
 
 void VaroSave::SaveAchievement() {
+    if (HeldBack(m_achievementAsUnread, m_AchievementData, AchievementPath(), "SaveAchievement")) {
+        return;
+    }
     WriteRecordFile(AchievementPath(), "SaveAchievement", m_AchievementData);
 }
 

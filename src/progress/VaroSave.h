@@ -210,6 +210,10 @@ private:
     SlotData m_GameData;
     AchievementData m_AchievementData;
     ConfigData m_OptionsData;
+    // Set when the file exists but could not be read: the record as it stood then, which is not
+    // written over the file until it changes.
+    std::optional<ConfigData> m_configAsUnread;
+    std::optional<AchievementData> m_achievementAsUnread;
     bool timer = false;
     RoutineHandle m_timerRoutine;
 };

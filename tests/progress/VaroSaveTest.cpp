@@ -49,6 +49,11 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    std::vector<std::uint8_t> FileBytes(const std::string& file) const {
+        std::ifstream in(PathOf(file), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     template <class R>
     void WriteRecord(const std::string& file, const R& record) const {
         WriteBytes(file, NrbfWriter::Write(RecordToGraph(record)).Value());
@@ -274,6 +279,34 @@ TEST_F(VaroSaveTest, DamagedFilesAreReportedAsErrorsAndChangeNothing) {
         EXPECT_EQ(save.GameData(), slotBefore);
         EXPECT_EQ(save.OptionsData(), optionsBefore);
         EXPECT_EQ(save.Achievement(), achievementsBefore);
+    }
+}
+
+TEST_F(VaroSaveTest, AnUnreadableRecordIsNotWrittenBackUntilItChanges) {
+    const auto config = Bytes(RecordToGraph(CustomConfig()));
+    const auto achievements = Bytes(RecordToGraph(SomeAchievements()));
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        const auto damagedConfig = damage.make(config, achievements);
+        const auto damagedAchievements = damage.make(achievements, config);
+        WriteBytes("Config.mbs", damagedConfig);
+        WriteBytes("Tmp.mbs", damagedAchievements);
+        VaroSave& save = MakeStore();
+        Step();
+        log.Clear();
+
+        save.OnQuit();
+        EXPECT_EQ(FileBytes("Config.mbs"), damagedConfig) << "what the player had stays on disk";
+        EXPECT_EQ(FileBytes("Tmp.mbs"), damagedAchievements);
+        EXPECT_EQ(Errors(), 0u) << "the failure was logged once, when reading";
+
+        // Once the player changes the values, they are his to keep.
+        save.Achievement().AchievementDone.push_back("NEW_ONE");
+        save.OptionsData().GraphicData.QualityLevel = 5;
+        save.OnQuit();
+        EXPECT_EQ(ReadRecord<VaroSave::AchievementData>("Tmp.mbs"), save.Achievement());
+        EXPECT_EQ(ReadRecord<VaroSave::ConfigData>("Config.mbs").GraphicData.QualityLevel, 5);
+        SceneObject::DestroyImmediate(&save.Object());
     }
 }
 
