@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -21,11 +22,23 @@ NrbfError FileError(const std::string& what, const std::filesystem::path& path, 
     return NrbfError{"cannot " + what + " " + path.string() + ": " + std::strerror(error), 0};
 }
 
-// Writes all of `bytes` to a new file at `path` and makes sure they reach the disk.
+// Writes all of `bytes` to a new file at `path` and makes sure they reach the disk. Whatever
+// stands at `path` (a temporary file left by a crash, or a link planted there) is removed first,
+// and the file is created exclusively without following links, so the write never lands outside
+// the folder.
 NrbfResult<void> WriteDurably(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return FileError("replace", path, errno);
+    }
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
         return FileError("create", path, errno);
+    }
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(descriptor);
+        return FileError("create", path, error);
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
                          std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
@@ -47,7 +60,7 @@ NrbfResult<void> ObjectFile::WriteObjectToFile(const std::filesystem::path& path
         return NrbfError{path.string() + ": " + bytes.Error().message, bytes.Error().offset};
     }
     std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    temporary += kTemporarySuffix;
     NrbfResult<void> written = WriteDurably(temporary, bytes.Value());
     if (!written) {
         return written;
@@ -92,6 +105,25 @@ NrbfResult<NrbfValue> ObjectFile::ReadObjectFromFile(const std::filesystem::path
         return NrbfError{path.string() + ": " + graph.Error().message, graph.Error().offset};
     }
     return graph;
+}
+
+std::size_t ObjectFile::RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename().string().ends_with(kTemporarySuffix)) {
+            stale.push_back(it->path());
+        }
+    }
+    std::size_t removed = 0;
+    for (const std::filesystem::path& path : stale) {
+        // unlink removes a link itself, never what it points at.
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string ObjectFile::PathInDataFolder(std::string_view baseName) {

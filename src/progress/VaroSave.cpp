@@ -101,6 +101,10 @@ void VaroSave::OnCreate() {
 }
 
 void VaroSave::OnFirstFrame() {
+    // A write stopped by a crash leaves its temporary file beside a whole target.
+    if (const std::filesystem::path folder = DataFolder::Path(); !folder.empty()) {
+        ObjectFile::RemoveStaleTemporaries(folder);
+    }
     LoadConfig();
     // Loaded even when the configuration could not be read: skipping it would leave the record
     // empty, and the write at quit would then erase every unlocked achievement.

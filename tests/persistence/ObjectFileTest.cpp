@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -76,6 +77,41 @@ TEST_F(ObjectFileTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(ObjectFile::WriteObjectToFile(path, bad).Ok());
 
     EXPECT_EQ(ZoneCount(ObjectFile::ReadObjectFromFile(path)), 3u);
+}
+
+TEST_F(ObjectFileTest, TheTemporaryFileIsNeverWrittenThroughALinkOrLeftOver) {
+    const fs::path outside = m_folder / "outside";
+    fs::create_directories(outside);
+    const fs::path victim = outside / "victim.txt";
+    Touch(victim);
+    const fs::path save = m_folder / "SaveSlot0.mbs";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"a link to a file outside", [&](const fs::path& tmp) { fs::create_symlink(victim, tmp); }},
+        {"a dangling link", [&](const fs::path& tmp) { fs::create_symlink(outside / "new.txt", tmp); }},
+        {"a file left by a crash", [&](const fs::path& tmp) { Touch(tmp); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path tmp = save;
+        tmp += ObjectFile::kTemporarySuffix;
+        c.plant(tmp);
+        ASSERT_TRUE(ObjectFile::WriteObjectToFile(save, PaintWithZones(3)).Ok());
+        EXPECT_EQ(ZoneCount(ObjectFile::ReadObjectFromFile(save)), 3u);
+        EXPECT_FALSE(fs::is_symlink(save));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        EXPECT_EQ(fs::file_size(victim), 1u) << "nothing written outside the folder";
+        EXPECT_FALSE(fs::exists(outside / "new.txt"));
+    }
+
+    Touch(m_folder / "Config.mbs.tmp");
+    fs::create_symlink(victim, m_folder / "Tmp.mbs.tmp");
+    EXPECT_EQ(ObjectFile::RemoveStaleTemporaries(m_folder), 2u);
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_TRUE(fs::exists(save));
 }
 
 TEST_F(ObjectFileTest, ReadingAMissingOrDamagedFileFailsNamingTheFile) {
