@@ -18,9 +18,11 @@ using nrbf::RecordType;
 
 // What the decoded graph may take, in bytes: a fixed allowance plus a multiple of the stream's
 // size. Null runs, references to shared strings and repeated class metadata let a few bytes stand
-// for a lot of graph; this keeps a hostile stream from making that unbounded.
+// for a lot of graph; this keeps a hostile stream from making that unbounded. The game's files
+// are a few kilobytes and fit the fixed allowance; with the largest file ObjectFile reads (4 MiB)
+// a graph takes at most 80 MiB.
 constexpr std::size_t kBaseBudget = std::size_t{16} << 20;
-constexpr std::size_t kBudgetPerStreamByte = 64;
+constexpr std::size_t kBudgetPerStreamByte = 16;
 
 // Member names and types of a class, shared by every record of that class.
 struct Layout {

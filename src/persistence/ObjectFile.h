@@ -14,8 +14,8 @@ namespace varo {
 // The game's object files: one encoded object graph per file, named "*.mbs".
 class ObjectFile {
 public:
-    // Largest file ReadObjectFromFile loads; saves are a few kilobytes.
-    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+    // Largest file ReadObjectFromFile loads; saves and paint files are a few kilobytes.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{4} << 20;
 
     // Ending of the temporary file a write goes through, next to its target.
     static constexpr std::string_view kTemporarySuffix = ".tmp";

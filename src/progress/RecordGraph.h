@@ -72,6 +72,21 @@ struct ReadError {
     }
 };
 
+// Bytes the records of one read may still take. A graph may reference one string or list many
+// times, and every reference becomes a copy of its own in the records: the budget bounds what a
+// small file can expand to, and is checked before each copy is made.
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{16} << 20;
+inline thread_local std::size_t t_recordBytesLeft = kMaxRecordBytes;
+
+inline std::optional<ReadError> TakeRecordBytes(std::size_t bytes) {
+    if (bytes > t_recordBytesLeft) {
+        return ReadError{"", "the records would take more than " + std::to_string(kMaxRecordBytes >> 20) +
+                                 " MiB (a value referenced too many times?)"};
+    }
+    t_recordBytesLeft -= bytes;
+    return std::nullopt;
+}
+
 inline std::optional<ReadError> Mismatch(std::string_view expected, const NrbfValue& found) {
     return ReadError{"", "expected " + std::string(expected) + ", found " + NrbfDescribe(found)};
 }
@@ -128,6 +143,9 @@ struct Member<std::string> {
             return std::nullopt;
         }
         if (const std::string* p = value.AsString()) {
+            if (std::optional<ReadError> error = TakeRecordBytes(p->size())) {
+                return error;
+            }
             out = *p;
             return std::nullopt;
         }
@@ -147,6 +165,9 @@ struct Member<std::optional<std::string>> {
             return std::nullopt;
         }
         if (const std::string* p = value.AsString()) {
+            if (std::optional<ReadError> error = TakeRecordBytes(p->size())) {
+                return error;
+            }
             out = *p;
             return std::nullopt;
         }
@@ -265,6 +286,9 @@ struct Member<std::vector<T>> {
         if (!list) {
             return Mismatch("a list", value);
         }
+        if (std::optional<ReadError> error = TakeRecordBytes(sizeof(T) * list->Items().size())) {
+            return error;
+        }
         std::vector<T> items(list->Items().size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (std::optional<ReadError> error = Member<T>::Read(list->Items()[i], items[i])) {
@@ -290,6 +314,7 @@ NrbfResult<R> RecordFromGraph(const NrbfValue& graph) {
         return NrbfError{"the file holds no " + std::string(R::kNrbfClass), 0};
     }
     R record{};
+    record_graph::t_recordBytesLeft = record_graph::kMaxRecordBytes;
     if (std::optional<record_graph::ReadError> error = record_graph::Member<R>::Read(graph, record)) {
         std::string text = error->where.empty() ? error->what
                                                 : "member " + error->where + " of " +

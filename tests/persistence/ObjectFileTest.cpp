@@ -114,6 +114,14 @@ TEST_F(ObjectFileTest, TheTemporaryFileIsNeverWrittenThroughALinkOrLeftOver) {
     EXPECT_TRUE(fs::exists(save));
 }
 
+TEST_F(ObjectFileTest, AFileLargerThanAnySaveIsRefusedBeforeDecoding) {
+    const fs::path big = m_folder / "Big.mbs";
+    fs::resize_file((Touch(big), big), ObjectFile::kMaxFileBytes + 1);
+    NrbfResult<NrbfValue> read = ObjectFile::ReadObjectFromFile(big);
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.Error().message, big.string() + " is larger than 4194304 bytes");
+}
+
 TEST_F(ObjectFileTest, ReadingAMissingOrDamagedFileFailsNamingTheFile) {
     const fs::path missing = m_folder / "Config.mbs";
     NrbfResult<NrbfValue> none = ObjectFile::ReadObjectFromFile(missing);

@@ -214,6 +214,22 @@ TEST(SaveRecords, ReadingRefusesWrongClassesAndKindsNamingTheMember) {
               "expected an instance of VaroSave+SlotData, found instance of VaroSave+ConfigData");
 }
 
+TEST(SaveRecords, AValueReferencedManyTimesCannotExpandWithoutBound) {
+    // One gathered cube with a 64 KiB name, referenced 20,000 times: a small file on disk, over a
+    // gigabyte as records.
+    const NrbfValue slot = RecordToGraph(test::FullSlot());
+    const std::shared_ptr<NrbfObject> cube = Gathered(slot, 0);
+    MemberOf(cube, "LevelName").value = NrbfValue::String(std::string(64 << 10, 'x'));
+    auto list = slot.AsObject()->GetObject("CollectiblesData")->GetList("CollectiblesGathered");
+    list->Items().assign(20000, NrbfValue(cube));
+    NrbfResult<VaroSave::SlotData> read = RecordFromGraph<VaroSave::SlotData>(slot);
+    ASSERT_FALSE(read.Ok());
+    EXPECT_NE(read.Error().message.find("more than 16 MiB"), std::string::npos) << read.Error().message;
+
+    // The budget is per read: an ordinary slot still reads afterwards.
+    EXPECT_TRUE(RecordFromGraph<VaroSave::SlotData>(RecordToGraph(test::FullSlot())).Ok());
+}
+
 TEST(SaveRecords, ReadingToleratesWhatOtherBuildsMayWrite) {
     const NrbfValue slot = RecordToGraph(test::FullSlot());
     auto& members = slot.AsObject()->Members();
