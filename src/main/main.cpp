@@ -1,9 +1,3 @@
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/DataCheck.h"
@@ -12,6 +6,12 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace varo;
 
@@ -24,7 +24,8 @@ bool HasDisplay() {
 }
 
 int RunCheck(const CommandLine& cl, const std::filesystem::path& exe) {
-    auto dir = cl.checkDir ? std::optional<std::filesystem::path>(*cl.checkDir) : FindDataDir(exe, std::nullopt);
+    auto dir =
+        cl.checkDir ? std::optional<std::filesystem::path>(*cl.checkDir) : FindDataDir(exe, std::nullopt);
     if (!dir || !std::filesystem::is_directory(*dir)) {
         std::fprintf(stderr, "varo check: no data folder %s\n", cl.checkDir ? cl.checkDir->c_str() : "found");
         return 2;
@@ -40,7 +41,8 @@ int RunCheck(const CommandLine& cl, const std::filesystem::path& exe) {
 }
 
 int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
-    auto dir = FindDataDir(exe, cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
+    auto dir =
+        FindDataDir(exe, cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
     if (!dir) {
         std::fprintf(stderr, "varo: no data folder found (use --data DIR)\n");
         return 2;
@@ -55,6 +57,11 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
         return app.exitCode;
     }
 
+    if (cl.scene && !std::filesystem::is_regular_file(config.dataDir / "scenes" / (*cl.scene + ".json"))) {
+        std::fprintf(stderr, "varo: no scene \"%s\" in %s\n", cl.scene->c_str(),
+                     (config.dataDir / "scenes").c_str());
+        return 2;
+    }
     std::string sceneName = app.firstScene.value_or(cl.scene.value_or(""));
     if (sceneName.empty()) {
         if (engine.Scenes().BuildList().empty()) {
@@ -78,6 +85,8 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
         ++ran;
     }
     AppSetup::RunFinish(app);
+    // Quitting writes the saves: their errors count in the summary and the exit code.
+    engine.Quit();
     std::size_t objects = 0;
     for (std::size_t i = 0; i < engine.Scenes().SceneCount(); ++i) {
         objects += engine.Scenes().SceneAt(i)->ObjectCount();
@@ -85,6 +94,9 @@ int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
     Scene* active = engine.Scenes().ActiveScene();
     std::printf("varo: scene %s, %ld frames, %zu objects, %zu errors logged\n",
                 active ? active->Name().c_str() : "(none)", ran, objects, Log::ErrorCount());
+    if (app.exitCode == 0 && Log::ErrorCount() > 0) {
+        return 1; // a run that logged errors did not go well, whatever it printed
+    }
     return app.exitCode;
 }
 

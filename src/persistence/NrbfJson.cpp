@@ -159,7 +159,7 @@ public:
 private:
     J Fail(const std::string& where, std::string message) {
         if (!m_error) {
-            m_error = NrbfError{Place(where) + ": " + std::move(message), 0};
+            m_error = NrbfError{Place(where) + ": " + std::move(message)};
         }
         return nullptr;
     }
@@ -358,7 +358,7 @@ public:
 private:
     bool Fail(const std::string& where, std::string message) {
         if (!m_error) {
-            m_error = NrbfError{Place(where) + ": " + std::move(message), 0};
+            m_error = NrbfError{Place(where) + ": " + std::move(message)};
         }
         return false;
     }
@@ -849,7 +849,7 @@ NrbfResult<NrbfValue> NrbfJson::Parse(std::string_view text) {
         return NrbfError{message, error.byte};
     }
     if (duplicate) {
-        return NrbfError{"the key \"" + *duplicate + "\" appears twice in one object", 0};
+        return NrbfError{"the key \"" + *duplicate + "\" appears twice in one object"};
     }
     return FromJson(document);
 }

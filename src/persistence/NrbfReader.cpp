@@ -816,9 +816,9 @@ NrbfResult<NrbfValue> NrbfReader::Read(std::span<const std::uint8_t> bytes) {
         Decoder decoder(bytes);
         return decoder.Run();
     } catch (const std::bad_alloc&) {
-        return NrbfError{"out of memory while reading the stream", 0};
+        return NrbfError{"out of memory while reading the stream"};
     } catch (const std::exception& e) {
-        return NrbfError{std::string("unexpected failure while reading the stream: ") + e.what(), 0};
+        return NrbfError{std::string("unexpected failure while reading the stream: ") + e.what()};
     }
 }
 

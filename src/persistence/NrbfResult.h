@@ -9,13 +9,19 @@
 namespace varo {
 
 // What went wrong while encoding, decoding or storing an object graph, and where: the byte offset
-// in the stream (0 when the problem is not tied to a position, such as a file that cannot be opened).
+// in the stream, or kNoOffset when the problem is not tied to a position (a file that cannot be
+// opened, a record of the wrong class).
 struct NrbfError {
-    std::string message;
-    std::size_t offset = 0;
+    static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
 
-    // "message (at byte N)", the form the game logs.
-    std::string Text() const { return message + " (at byte " + std::to_string(offset) + ")"; }
+    std::string message;
+    std::size_t offset = kNoOffset;
+
+    // "message (at byte N)" for a problem at a position, else the message alone: the form the
+    // game logs.
+    std::string Text() const {
+        return offset == kNoOffset ? message : message + " (at byte " + std::to_string(offset) + ")";
+    }
 };
 
 // Either a value or the error that prevented it. Nothing in the codec throws; callers test Ok().

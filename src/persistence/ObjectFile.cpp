@@ -19,7 +19,7 @@ namespace varo {
 namespace {
 
 NrbfError FileError(const std::string& what, const std::filesystem::path& path, int error) {
-    return NrbfError{"cannot " + what + " " + path.string() + ": " + std::strerror(error), 0};
+    return NrbfError{"cannot " + what + " " + path.string() + ": " + std::strerror(error)};
 }
 
 // Writes all of `bytes` to a new file at `path` and makes sure they reach the disk. Whatever
@@ -27,9 +27,8 @@ NrbfError FileError(const std::string& what, const std::filesystem::path& path, 
 // and the file is created exclusively without following links, so the write never lands outside
 // the folder.
 NrbfResult<void> WriteDurably(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return FileError("replace", path, errno);
-    }
+    // A failure here shows as the creation's own error below.
+    ::unlink(path.c_str());
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (descriptor < 0) {
         return FileError("create", path, errno);
@@ -70,7 +69,7 @@ NrbfResult<void> ObjectFile::WriteObjectToFile(const std::filesystem::path& path
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return NrbfError{"cannot replace " + path.string() + ": " + error.message(), 0};
+        return NrbfError{"cannot replace " + path.string() + ": " + error.message()};
     }
     return {};
 }
@@ -95,7 +94,7 @@ NrbfResult<NrbfValue> ObjectFile::ReadObjectFromFile(const std::filesystem::path
     const int error = errno;
     std::fclose(file);
     if (tooLarge) {
-        return NrbfError{path.string() + " is larger than " + std::to_string(kMaxFileBytes) + " bytes", 0};
+        return NrbfError{path.string() + " is larger than " + std::to_string(kMaxFileBytes) + " bytes"};
     }
     if (failed) {
         return FileError("read", path, error);

@@ -311,7 +311,7 @@ NrbfValue RecordToGraph(const R& record) {
 template <GraphRecord R>
 NrbfResult<R> RecordFromGraph(const NrbfValue& graph) {
     if (graph.IsNull()) {
-        return NrbfError{"the file holds no " + std::string(R::kNrbfClass), 0};
+        return NrbfError{"the file holds no " + std::string(R::kNrbfClass)};
     }
     R record{};
     record_graph::t_recordBytesLeft = record_graph::kMaxRecordBytes;
@@ -319,7 +319,7 @@ NrbfResult<R> RecordFromGraph(const NrbfValue& graph) {
         std::string text = error->where.empty() ? error->what
                                                 : "member " + error->where + " of " +
                                                       std::string(R::kNrbfClass) + ": " + error->what;
-        return NrbfError{std::move(text), 0};
+        return NrbfError{std::move(text)};
     }
     return record;
 }
