@@ -1,6 +1,6 @@
 #include "boards/VaroEndLevel.h"
 
-#include "flow/VaroManageLevels.h"
+#include "framework/VaroLevelEvents.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
@@ -42,31 +42,22 @@ void VaroEndLevel::FinishLevel() {
     Log::Info("Level " + _LevelName + " finished");
     // The collected cubes, the world map's record and the achievement notice join here with
     // their owners.
-    VaroManageLevels* levels = VaroManageLevels::Single();
-    if (levels == nullptr) {
+    // Nobody runs the level flow (a scene played on its own): the player stays, as he would.
+    auto& finished = VaroLevelEvents::LevelFinished();
+    if (!finished.HasSubscribers()) {
         return;
     }
-    using ETransition = VaroManageLevels::ETransition;
     const bool cinematic = !initWorldMap && launchCinematic;
-    const std::string& target = cinematic ? cinematicLevel : levels->m_WorldMapName;
-    // Asking for a scene that does not exist would cover the screen for nothing: the player
-    // stays in the finished level instead, and the log says why.
-    if (cinematic && target.empty()) {
+    if (cinematic && cinematicLevel.empty()) {
         Log::Warning("VaroEndLevel on \"" + Object().Path() +
                      "\": launchCinematic is set but cinematicLevel is empty; staying in " + _LevelName);
         return;
     }
-    if (!levels->SceneExists(target)) {
-        Log::Warning("Level " + _LevelName + " finished, but there is no scene \"" + target +
-                     "\" to go to; staying in " + _LevelName);
-        return;
-    }
-    Log::Info("Leaving " + _LevelName + " for " + (cinematic ? "the cinematic " : "the world map ") + target);
-    if (cinematic) {
-        levels->LoadCinematic(cinematicLevel, musicNumber, ETransition::None, ETransition::None);
-    } else {
-        levels->LoadScene(VaroLevelState::WorldMap, ETransition::None, ETransition::None);
-    }
+    // The level flow checks that the target scene exists and leaves for it.
+    finished.Publish({.levelName = _LevelName,
+                      .launchCinematic = cinematic,
+                      .cinematicLevel = cinematicLevel,
+                      .musicNumber = musicNumber});
 }
 
 } // namespace varo

@@ -1,16 +1,10 @@
 #include "boards/VaroPainter.h"
 
-#include "boards/BoardPaintFile.h"
-#include "boards/PaintedZones.h"
-#include "boards/VaroBoard.h"
 #include "camera/VaroCamera.h"
 #include "camera/VaroManageCamera.h"
-#include "flow/VaroManageLevels.h"
 #include "hero/VaroPowerZone.h"
-#include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/app/AppServices.h"
 #include "platform/effects/ImageEffects.h"
@@ -21,8 +15,7 @@
 
 namespace varo {
 
-Ref<VaroPainter> VaroPainter::s_single;
-const bool VaroPainter::s_resetHook = StaticState::OnReset([] { s_single.Reset(nullptr); });
+SceneSingleton<VaroPainter> VaroPainter::s_single;
 
 VARO_REGISTER_COMPONENT(VaroPainter) {
     type.Field("WrongPlaceModel", &VaroPainter::WrongPlaceModel)
@@ -46,16 +39,7 @@ VARO_REGISTER_COMPONENT(VaroPainter) {
 
 namespace {
 
-constexpr VaroPower kFirstPower = VaroPower::Dash;
-constexpr VaroPower kLastPower = VaroPower::Heavy;
 constexpr int kInfiniteCount = 999;
-
-template <class F>
-void ForEachPower(F&& visit) {
-    for (auto p = static_cast<int>(kFirstPower); p <= static_cast<int>(kLastPower); ++p) {
-        visit(static_cast<VaroPower>(p));
-    }
-}
 
 std::size_t Slot(VaroPower p) {
     return static_cast<std::size_t>(p);
@@ -73,20 +57,6 @@ std::string Format(std::string text, const std::string& first, const std::string
     return text;
 }
 
-void ReloadThroughLevelManager(VaroManageLevels& levels, bool separateKinds) {
-    auto reload = [] {
-        if (VaroManageLevels* manager = VaroManageLevels::Single()) {
-            manager->ReloadCurrentLevel();
-        }
-    };
-    if (separateKinds) {
-        levels.Transition_Callback(reload, VaroManageLevels::ETransition::None,
-                                   VaroManageLevels::ETransition::None);
-    } else {
-        levels.Transition_Callback(reload, VaroManageLevels::ETransition::None);
-    }
-}
-
 VaroCamera* MainFollowCamera() {
     Camera* mainCamera = VaroManageCamera::Single().GetMainCamera();
     return mainCamera != nullptr ? mainCamera->Object().GetComponent<VaroCamera>() : nullptr;
@@ -95,33 +65,32 @@ VaroCamera* MainFollowCamera() {
 } // namespace
 
 void VaroPainter::OnCreate() {
-    m_PaintedFolder.Reset(Object().FindChild(m_PaintedFolderName));
+    m_session.Attach(&Object(), Object().FindChild(m_PaintedFolderName));
     if (SceneObject* ui = Object().FindChild("UI")) {
         if (SceneObject* dialog = ui->FindChild("UI__RestartDialog")) {
             m_RestartDialog.Reset(dialog->GetComponent<Canvas>());
         }
     }
     SceneObject* models = Object().FindChild(m_ModelsFolderName);
-    ForEachPower([&](VaroPower p) {
+    for (VaroPower p : kBarPowers) {
         SceneObject* model = models != nullptr ? models->FindChild(PowerName(p)) : nullptr;
         if (model == nullptr) {
-            return;
+            continue;
         }
         m_PowerZoneModels[Slot(p)] = std::string(k_ZoneTemplatePrefix) + PowerName(p);
         if (const VaroPowerZone* zone = model->GetComponent<VaroPowerZone>()) {
             m_GuiTextures[Slot(p)] = zone->m_GuiTexture;
         }
-    });
+    }
 }
 
 void VaroPainter::OnEnable() {
-    s_single.Reset(this);
+    // The last painter to become active takes the place.
+    s_single.Record(this);
 }
 
 void VaroPainter::OnDisable() {
-    if (s_single.Get() == this) {
-        s_single.Reset(nullptr);
-    }
+    s_single.Release(*this);
 }
 
 std::string VaroPainter::GetPowerModel(VaroPower a_power) const {
@@ -130,8 +99,7 @@ std::string VaroPainter::GetPowerModel(VaroPower a_power) const {
 }
 
 void VaroPainter::ResetPaintLevel(const VaroAvailablePowerSetup& setup) {
-    mInitialPowersCount = setup;
-    mCurrentPowersCount = setup;
+    m_session.ResetCounts(setup);
 }
 
 void VaroPainter::SetBlur(float blurArea) {
@@ -160,19 +128,15 @@ void VaroPainter::ExitPaintMode() {
 }
 
 void VaroPainter::SaveGame() {
-    BoardPaintFile::SaveGame(Object().GetScene(), mCurrentPowersCount);
+    m_session.SavePaint();
 }
 
 void VaroPainter::LoadGame() {
-    const BoardPaintFile::Painter into{[this](VaroPower p) { return GetPowerModel(p); },
-                                       [this] { return mInitialPowersCount; }, m_PaintedFolder.Get()};
-    if (std::optional<VaroAvailablePowerSetup> counts = BoardPaintFile::LoadGame(Object().GetScene(), into)) {
-        mCurrentPowersCount = *counts;
-    }
+    m_session.LoadPaint();
 }
 
 void VaroPainter::DeleteAllPaintZones() {
-    PaintedZones::DestroyAll();
+    PaintSession::DeleteAllPaintZones();
 }
 
 void VaroPainter::SetRestartDialog(bool shown) {
@@ -191,28 +155,16 @@ void VaroPainter::OnPressedRestartNo() {
 
 void VaroPainter::OnPressedRestartYes() {
     SetRestartDialog(false);
-    BoardPaintFile::DeleteGameSave(Object().GetScene());
-    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
-        ReloadThroughLevelManager(*levels, true);
-        return;
-    }
-    VaroBoard::ReloadSceneAtRespawn();
+    m_session.RequestRestart();
 }
 
 void VaroPainter::OnRetry() {
-    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
-        ReloadThroughLevelManager(*levels, false);
-        return;
-    }
-    VaroBoard::ReloadSceneAtRespawn();
-}
-
-void VaroPainter::ChoosePower(VaroPower a_power) {
-    m_CurrentPowerModel = a_power == VaroPower::None ? std::string() : GetPowerModel(a_power);
+    PaintSession::RequestRetry();
 }
 
 std::string VaroPainter::PowerCaption(VaroPower a_power) const {
-    const int count = mInifinitePowers ? kInfiniteCount : mCurrentPowersCount.GetPower(a_power);
+    const int count =
+        m_session.InfinitePowers() ? kInfiniteCount : m_session.CurrentCounts().GetPower(a_power);
     return Format(GuiPowerText, std::to_string(count), PowerName(a_power));
 }
 
@@ -224,37 +176,23 @@ void VaroPainter::OnFrame() {
 }
 
 void VaroPainter::HandleKeys() {
-    if (Input::GetKeyDown(Key::F10)) {
-        SaveGame();
-    }
-    if (Input::GetKeyDown(Key::F11)) {
-        LoadGame();
-    }
-    if (Input::GetKeyDown(Key::P)) {
-        mInifinitePowers = !mInifinitePowers;
+    for (const PaintShortcut& shortcut : m_session.Shortcuts()) {
+        if (Input::GetKeyDown(shortcut.key)) {
+            m_session.Apply(shortcut);
+        }
     }
     if (mPaintActive && Input::GetKeyDown(Key::Return)) {
         SaveGame();
         ExitPaintMode();
-    }
-    static constexpr std::pair<Key, VaroPower> kShortcuts[] = {
-        {Key::Digit1, VaroPower::None},     {Key::Digit2, VaroPower::Dash},
-        {Key::Digit3, VaroPower::Fire},     {Key::Digit4, VaroPower::Bareer},
-        {Key::Digit5, VaroPower::Jet},      {Key::Digit6, VaroPower::Grenade},
-        {Key::Digit7, VaroPower::Teleport}, {Key::Digit8, VaroPower::InstantStop}};
-    for (const auto& [key, power] : kShortcuts) {
-        if (Input::GetKeyDown(key)) {
-            ChoosePower(power);
-        }
     }
     if (Input::GetKeyDown(Key::Escape)) {
         AppServices::Quit();
     }
 }
 
-bool VaroPainter::Conflicts(const VaroPowerZone& zone) const {
-    return VaroPowerZone::GetPaintedPowerZoneAt(zone.GetTransform().Position(), zone.Radius - AllowOverlap,
-                                                &zone) != nullptr;
+bool VaroPainter::SelectedConflicts() const {
+    const VaroPowerZone* dragged = m_session.Selected();
+    return dragged != nullptr && PaintSession::Conflicts(*dragged, AllowOverlap);
 }
 
 void VaroPainter::ShowMarker(const VaroPowerZone* conflicting) {
@@ -282,47 +220,28 @@ void VaroPainter::HandleMouse() {
     Vec3 pos = camera->ScreenToWorld({pointer.x, pointer.y, -camera->GetTransform().Position().z});
     pos.z = 0.0f;
 
+    // Protected zones are not spared here: this painter predates them.
     if (Input::GetMouseButtonDown(0)) {
-        if (m_CurrentPowerModel.empty()) {
-            if (VaroPowerZone* zone = VaroPowerZone::GetPowerZoneAt(pos, k_EraseReach)) {
-                mCurrentPowersCount.ModifyPower(zone->Power, 1);
-                PaintedZones::Destroy(*zone);
-            }
-        } else if (VaroPowerZone* zone = VaroPowerZone::GetPowerZoneAt(pos, 0.0f)) {
-            mSelectedZone.Reset(zone);
-            mSelectedZoneOffset = zone->GetTransform().Position() - pos;
+        if (m_session.ChosenModel().empty()) {
+            m_session.EraseAt(pos, k_EraseReach, PaintSession::Protection::Ignore);
+        } else {
+            m_session.PickUpAt(pos, PaintSession::Protection::Ignore);
         }
     }
     if (Input::GetMouseButton(0)) {
-        if (VaroPowerZone* dragged = mSelectedZone.Get()) {
-            dragged->GetTransform().SetPosition(pos + mSelectedZoneOffset);
-        } else if (!m_CurrentPowerModel.empty()) {
-            VaroPower power = VaroPower::None;
-            ForEachPower([&](VaroPower p) {
-                if (power == VaroPower::None && GetPowerModel(p) == m_CurrentPowerModel) {
-                    power = p;
-                }
-            });
-            if (mCurrentPowersCount.GetPower(power) > 0) {
-                const Quat spin = Quat::AngleAxis(Random::Range(0.0f, 360.0f), {0.0f, 0.0f, 1.0f});
-                if (VaroPowerZone* zone =
-                        PaintedZones::Create(m_CurrentPowerModel, pos, spin, m_PaintedFolder.Get())) {
-                    mCurrentPowersCount.ModifyPower(zone->Power, -1);
-                    mSelectedZone.Reset(zone);
-                    mSelectedZoneOffset = Vec3{};
-                }
-            }
+        // The spin is drawn only for a zone that can be paid for, as the random sequence is shared.
+        if (!m_session.DragTo(pos) && m_session.CanPaintChosen()) {
+            const Quat spin = Quat::AngleAxis(Random::Range(0.0f, 360.0f), {0.0f, 0.0f, 1.0f});
+            m_session.PaintChosen(pos, spin);
         }
-        const VaroPowerZone* dragged = mSelectedZone.Get();
-        ShowMarker(dragged != nullptr && Conflicts(*dragged) ? dragged : nullptr);
+        ShowMarker(SelectedConflicts() ? m_session.Selected() : nullptr);
     }
     if (Input::GetMouseButtonUp(0)) {
         // Only an overlapping drop is refused: no board-bounds or interface test here.
-        if (VaroPowerZone* zone = mSelectedZone.Get(); zone != nullptr && Conflicts(*zone)) {
-            mCurrentPowersCount.ModifyPower(zone->Power, 1);
-            PaintedZones::Destroy(*zone);
+        if (SelectedConflicts()) {
+            m_session.DiscardSelected();
         }
-        mSelectedZone.Reset(nullptr);
+        m_session.ClearSelection();
         ShowMarker(nullptr);
     }
 }
@@ -340,21 +259,21 @@ void VaroPainter::PaintButtons() {
     const float side = width * 0.05f;
     const auto square = [&](float x) { return GuiRect{x, 10.0f, side, side}; };
 
-    if (Gui::Button(square(0.0f), GuiEraserText, m_CurrentPowerModel.empty())) {
-        ChoosePower(VaroPower::None);
+    if (Gui::Button(square(0.0f), GuiEraserText, m_session.ChosenModel().empty())) {
+        m_session.Choose(VaroPower::None);
     }
-    ForEachPower([&](VaroPower p) {
-        if (mInitialPowersCount.GetPower(p) == 0 && !mInifinitePowers) {
-            return;
+    for (VaroPower p : kBarPowers) {
+        if (m_session.InitialCounts().GetPower(p) == 0 && !m_session.InfinitePowers()) {
+            continue;
         }
         const GuiRect rect = square((static_cast<float>(p) * 0.05f + 0.2f) * width);
-        const std::string& model = GetPowerModel(p);
-        const bool chosen = !model.empty() && model == m_CurrentPowerModel;
+        const std::string model = GetPowerModel(p);
+        const bool chosen = !model.empty() && model == m_session.ChosenModel();
         const bool clicked = Gui::Button(rect, m_GuiTextures[Slot(p)].Get(), PowerCaption(p), chosen);
         if (clicked || Gui::PressedInside(rect)) {
-            ChoosePower(p);
+            m_session.Choose(p);
         }
-    });
+    }
     if (Gui::Button(square(0.85f * width), GuiResetText)) {
         OnPressedRestart();
     }

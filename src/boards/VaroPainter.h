@@ -1,9 +1,10 @@
 #pragma once
 
+#include "boards/PaintSession.h"
 #include "hero/VaroPower.h"
 #include "platform/Component.h"
-#include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/SceneSingleton.h"
 #include "platform/render/Sprite.h"
 
 #include <array>
@@ -47,12 +48,14 @@ public:
     std::string GuiRestartText = "RESTART";
     std::string GuiRetryText = "RETRY";
 
+    // The painter that became active last, until it becomes inactive.
     static VaroPainter* Single() { return s_single.Get(); }
 
     bool IsPaintActive() const { return mPaintActive; }
-    bool InifinitePowers() const { return mInifinitePowers; }
-    const VaroAvailablePowerSetup& CurrentPowers() const { return mCurrentPowersCount; }
-    const std::string& CurrentPowerModel() const { return m_CurrentPowerModel; }
+    bool InifinitePowers() const { return m_session.InfinitePowers(); }
+    const VaroAvailablePowerSetup& CurrentPowers() const { return m_session.CurrentCounts(); }
+    const std::string& CurrentPowerModel() const { return m_session.ChosenModel(); }
+    const PaintSession& Session() const { return m_session; }
     std::string GetPowerModel(VaroPower a_power) const;
 
     // Only copies the counts.
@@ -79,30 +82,23 @@ public:
     void OnGui() override;
 
 private:
-    void ChoosePower(VaroPower a_power);
     void HandleKeys();
     void HandleMouse();
     void PaintButtons();
     void PlayButtons();
-    bool Conflicts(const VaroPowerZone& zone) const;
+    bool SelectedConflicts() const;
     void ShowMarker(const VaroPowerZone* conflicting);
     void SetBlur(float blurArea);
     void SetRestartDialog(bool shown);
 
     std::array<std::string, k_PowerSlots> m_PowerZoneModels{};
     std::array<SpriteHandle, k_PowerSlots> m_GuiTextures{};
-    Ref<SceneObject> m_PaintedFolder;
     Ref<Canvas> m_RestartDialog;
-    std::string m_CurrentPowerModel;
     bool mPaintActive = false;
-    bool mInifinitePowers = false;
-    Ref<VaroPowerZone> mSelectedZone;
-    Vec3 mSelectedZoneOffset{};
-    VaroAvailablePowerSetup mInitialPowersCount;
-    VaroAvailablePowerSetup mCurrentPowersCount;
+    PaintSession m_session{[this](VaroPower p) { return GetPowerModel(p); },
+                           PaintSession::kFirstPainterShortcuts};
 
-    static Ref<VaroPainter> s_single;
-    static const bool s_resetHook;
+    static SceneSingleton<VaroPainter> s_single;
 };
 
 } // namespace varo

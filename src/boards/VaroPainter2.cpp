@@ -1,21 +1,17 @@
 #include "boards/VaroPainter2.h"
 
-#include "boards/BoardPaintFile.h"
-#include "boards/PaintedZones.h"
 #include "boards/VaroBoard.h"
 #include "boards/VaroBoardEnd.h"
 #include "boards/VaroEndLevel.h"
 #include "camera/VaroCamera.h"
 #include "camera/VaroManageCamera.h"
 #include "effects/VaroFx.h"
-#include "flow/VaroManageLevels.h"
 #include "hero/VaroHero.h"
 #include "hero/VaroPowerZone.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
@@ -29,11 +25,7 @@
 namespace varo {
 
 std::vector<std::function<void()>> VaroPainter2::NewBoardActivated;
-Ref<VaroPainter2> VaroPainter2::_instance;
-const bool VaroPainter2::s_resetHook = StaticState::OnReset([] {
-    _instance.Reset(nullptr);
-    NewBoardActivated.clear();
-});
+SceneSingleton<VaroPainter2, SingletonRules{.scanScenes = true}> VaroPainter2::_instance;
 
 VARO_REGISTER_COMPONENT(VaroPainter2) {
     type.Field("WrongPlaceModel", &VaroPainter2::WrongPlaceModel)
@@ -102,29 +94,12 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
     SetShown(object.Get(), shown);
 }
 
-constexpr VaroPower kFirstPower = VaroPower::Dash;
-constexpr VaroPower kLastPower = VaroPower::Heavy;
-
-template <class F>
-void ForEachPower(F&& visit) {
-    for (auto p = static_cast<int>(kFirstPower); p <= static_cast<int>(kLastPower); ++p) {
-        visit(static_cast<VaroPower>(p));
-    }
-}
-
 // Zones that never count and can never be moved or erased.
-bool Protected(const VaroPowerZone& zone) {
-    return zone.m_preventDelete;
-}
+constexpr auto kSpareProtected = PaintSession::Protection::Spare;
 
 } // namespace
 
 VaroPainter2* VaroPainter2::Single() {
-    if (!_instance) {
-        if (Engine* engine = Engine::CurrentOrNull()) {
-            _instance.Reset(engine->Scenes().FindObjectOfType<VaroPainter2>());
-        }
-    }
     return _instance.Get();
 }
 
@@ -139,7 +114,7 @@ void VaroPainter2::ActivateNewBoard() {
 }
 
 VaroPowerZone* VaroPainter2::SelectedZone() const {
-    return mSelectedZone.Get();
+    return m_session.Selected();
 }
 
 void VaroPainter2::SetErasing(bool value) {
@@ -151,23 +126,22 @@ void VaroPainter2::SetErasing(bool value) {
 }
 
 void VaroPainter2::OnCreate() {
-    m_PaintedFolder.Reset(Object().FindChild(m_PaintedFolderName));
+    m_session.Attach(&Object(), Object().FindChild(m_PaintedFolderName));
 }
 
 void VaroPainter2::OnEnable() {
-    _instance.Reset(this);
+    // The last painter to become active takes the place.
+    _instance.Record(this);
     BuildPowerBar();
     // A board may have come up before this painter (an earlier object of the scene asked for
     // it): its counts go onto the new buttons.
     if (mPaintActive) {
-        ResetPaintLevel(mInitialPowersCount);
+        ResetPaintLevel(m_session.InitialCounts());
     }
 }
 
 void VaroPainter2::OnDisable() {
-    if (_instance.Get() == this) {
-        _instance.Reset(nullptr);
-    }
+    _instance.Release(*this);
 }
 
 void VaroPainter2::BuildPowerBar() {
@@ -183,13 +157,13 @@ void VaroPainter2::BuildPowerBar() {
         return;
     }
     SceneObject& barObject = bar->Object();
-    ForEachPower([&](VaroPower p) {
+    for (VaroPower p : kBarPowers) {
         InstantiateOptions options;
         options.parent = &barObject;
         options.name = PowerName(p);
         SceneObject* button = SceneLoader::Instantiate(templateUiSpells, options);
         if (button == nullptr) {
-            return;
+            continue;
         }
         VaroPowerButton* press = button->GetComponent<VaroPowerButton>();
         if (press == nullptr) {
@@ -207,7 +181,7 @@ void VaroPainter2::BuildPowerBar() {
             slot.img.Reset(image);
         }
         slot.quantity.Reset(button->GetComponentInChildren<UiText>(true));
-    });
+    }
     if (SceneObject* rb = barObject.FindChild("RB")) {
         rb->SetParent(nullptr);
         rb->SetParent(&barObject);
@@ -235,7 +209,7 @@ void VaroPainter2::Start() {
         SetShown(modelWrongInstantiate, false);
     }
     SetShown(m_RestartDialog, false);
-    m_CurrentPowerModel.clear();
+    m_session.ClearChoice();
     // The cube slots of the level's collectibles are added here once the collectibles exist.
     SetErasing(false);
     if (forceDisablePlay) {
@@ -292,19 +266,20 @@ void VaroPainter2::UnCollectCube() {
 }
 
 void VaroPainter2::ResetPaintLevel(const VaroAvailablePowerSetup& setup) {
-    mInitialPowersCount = setup;
-    mCurrentPowersCount = setup;
-    ForEachPower([&](VaroPower p) {
-        mCurrentPowersCount.ModifyPower(p, -VaroPowerZone::GetPowerQt(p));
+    // A copy first: `setup` may be the session's own initial counts.
+    const VaroAvailablePowerSetup counts = setup;
+    m_session.ResetCounts(counts);
+    for (VaroPower p : kBarPowers) {
+        m_session.ModifyCount(p, -VaroPowerZone::GetPowerQt(p));
         const PowersUI& slot = _powersUI[static_cast<std::size_t>(p)];
-        const bool shown = mInitialPowersCount.GetPower(p) != 0;
+        const bool shown = counts.GetPower(p) != 0;
         SetShown(slot.rootPower, shown);
         if (shown) {
             if (UiText* text = slot.quantity.Get()) {
-                text->SetText(std::to_string(mCurrentPowersCount.GetPower(p)));
+                text->SetText(std::to_string(m_session.CurrentCounts().GetPower(p)));
             }
         }
-    });
+    }
 }
 
 void VaroPainter2::ShowPlayControls(bool play, bool restart) {
@@ -379,13 +354,11 @@ void VaroPainter2::OnUseSpell(VaroPower p) {
         return;
     }
     SetErasing(false);
-    if (mCurrentPowersCount.GetPower(p) > 0) {
-        m_CurrentPowerModel = GetPowerModel(p);
-    }
+    m_session.ChooseIfCounted(p);
 }
 
 void VaroPainter2::OnEraser() {
-    m_CurrentPowerModel.clear();
+    m_session.ClearChoice();
     SetErasing(!_isErasing);
 }
 
@@ -406,24 +379,14 @@ void VaroPainter2::OnSelectDown(Vec3 pos) {
         fx->GetTransform().SetPosition(pos);
         VaroFx::PlayFxGroup(fx);
     }
-    if (m_CurrentPowerModel.empty() && _isErasing) {
-        VaroPowerZone* zone = VaroPowerZone::GetPowerZoneAt(pos, k_EraseReach);
-        if (zone != nullptr && !Protected(*zone)) {
-            mCurrentPowersCount.ModifyPower(zone->Power, 1);
-            // Unregistered at once so the counts of this frame already leave it out.
-            zone->SetEnabled(false);
-            SceneObject::Destroy(&zone->Object());
-        }
+    if (m_session.ChosenModel().empty() && _isErasing) {
+        m_session.EraseAt(pos, k_EraseReach, kSpareProtected);
         return;
     }
-    VaroPowerZone* zone = VaroPowerZone::GetPowerZoneAt(pos, 0.0f);
-    mSelectedZone.Reset(nullptr);
-    if (zone == nullptr || Protected(*zone)) {
-        return;
+    m_session.ClearSelection();
+    if (VaroPowerZone* zone = m_session.PickUpAt(pos, kSpareProtected)) {
+        zone->ChangeAlpha(1.0f);
     }
-    mSelectedZone.Reset(zone);
-    mSelectedZoneOffset = zone->GetTransform().Position() - pos;
-    zone->ChangeAlpha(1.0f);
 }
 
 bool VaroPainter2::PointerOver(bool barOnly) const {
@@ -443,35 +406,11 @@ void VaroPainter2::OnSelectStay(Vec3 pos) {
     if (!mPaintActive || PointerOver(false)) {
         return;
     }
-    if (VaroPowerZone* dragged = mSelectedZone.Get()) {
-        dragged->GetTransform().SetPosition(pos + mSelectedZoneOffset);
-    } else if (!m_CurrentPowerModel.empty()) {
-        // The template's power decides which count pays for it.
-        VaroPower power = VaroPower::None;
-        ForEachPower([&](VaroPower p) {
-            if (power == VaroPower::None && GetPowerModel(p) == m_CurrentPowerModel) {
-                power = p;
-            }
-        });
-        if (mCurrentPowersCount.GetPower(power) <= 0) {
-            return;
-        }
-        VaroPowerZone* zone = PaintedZones::Create(m_CurrentPowerModel, pos, Quat(), m_PaintedFolder.Get());
-        if (zone == nullptr) {
-            return;
-        }
-        mCurrentPowersCount.ModifyPower(zone->Power, -1);
-        mSelectedZone.Reset(zone);
-        mSelectedZoneOffset = Vec3{};
-    } else {
+    // Without a dragged zone or a new one, the marker stays as it is.
+    if (!m_session.DragTo(pos) && m_session.PaintChosen(pos, Quat()) == nullptr) {
         return;
     }
     UpdateSelectionValidity();
-}
-
-bool VaroPainter2::ConflictsWithOther(const VaroPowerZone& zone) const {
-    return VaroPowerZone::GetPaintedPowerZoneAt(zone.GetTransform().Position(), zone.Radius - AllowOverlap,
-                                                &zone) != nullptr;
 }
 
 bool VaroPainter2::UpdateSelectionValidity() {
@@ -479,8 +418,8 @@ bool VaroPainter2::UpdateSelectionValidity() {
         modelWrongInstantiate.Reset(SceneLoader::Instantiate(WrongPlaceModel));
     }
     SetShown(modelWrongInstantiate, false);
-    const VaroPowerZone* zone = mSelectedZone.Get();
-    if (zone == nullptr || !ConflictsWithOther(*zone)) {
+    const VaroPowerZone* zone = m_session.Selected();
+    if (zone == nullptr || !PaintSession::Conflicts(*zone, AllowOverlap)) {
         return true;
     }
     if (SceneObject* marker = modelWrongInstantiate.Get()) {
@@ -500,30 +439,24 @@ void VaroPainter2::OnSelectUp(Vec3 pos) {
         fx->GetTransform().SetPosition(pos);
         VaroFx::PlayFxGroup(fx);
     }
-    if (VaroPowerZone* zone = mSelectedZone.Get()) {
+    if (VaroPowerZone* zone = m_session.Selected()) {
         const VaroBoard* board = VaroBoard::GetCurrent();
-        const bool stays =
-            !ConflictsWithOther(*zone) && !overBar && board != nullptr && board->IsInBoard(pos);
+        const bool stays = !PaintSession::Conflicts(*zone, AllowOverlap) && !overBar && board != nullptr &&
+                           board->IsInBoard(pos);
         if (stays) {
             zone->ChangeAlpha(0.5f);
         } else {
             PlayClip(audioDelete);
-            mCurrentPowersCount.ModifyPower(zone->Power, 1);
-            zone->SetEnabled(false);
-            SceneObject::Destroy(&zone->Object());
+            m_session.DiscardSelected();
         }
     }
-    mSelectedZone.Reset(nullptr);
+    m_session.ClearSelection();
     UpdateSelectionValidity();
 }
 
 void VaroPainter2::ResetSelection() {
-    m_CurrentPowerModel.clear();
-    if (VaroPowerZone* zone = mSelectedZone.Get()) {
-        zone->SetEnabled(false);
-        SceneObject::Destroy(&zone->Object());
-    }
-    mSelectedZone.Reset(nullptr);
+    m_session.ClearChoice();
+    m_session.DropSelectedUncounted();
 }
 
 void VaroPainter2::OnStartClick() {
@@ -565,15 +498,7 @@ void VaroPainter2::OnPressedRestartNo() {
 
 void VaroPainter2::OnPressedRestartYes() {
     SetShown(m_RestartDialog, false);
-    BoardPaintFile::DeleteGameSave(Object().GetScene());
-    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
-        // A restart starts the board afresh: its painted zones go while the screen is covered
-        // (a retry keeps them); the designer's protected zones stay.
-        levels->ReloadCurrentLevelBehind(VaroManageLevels::ETransition::None,
-                                         [] { VaroPowerZone::DeleteAllPowerZone(); });
-        return;
-    }
-    VaroBoard::ReloadSceneAtRespawn();
+    m_session.RequestRestart();
 }
 
 void VaroPainter2::OnCheat_FinishLevel() {
@@ -602,50 +527,33 @@ void VaroPainter2::OnCheat_Board() {
 }
 
 void VaroPainter2::DeleteAllPaintZones() {
-    PaintedZones::DestroyAll();
+    PaintSession::DeleteAllPaintZones();
 }
 
 void VaroPainter2::SaveGame() {
-    BoardPaintFile::SaveGame(Object().GetScene(), mCurrentPowersCount);
+    m_session.SavePaint();
 }
 
 void VaroPainter2::LoadGame() {
-    const BoardPaintFile::Painter into{[this](VaroPower p) { return GetPowerModel(p); },
-                                       [this] { return mInitialPowersCount; }, m_PaintedFolder.Get()};
-    if (std::optional<VaroAvailablePowerSetup> counts = BoardPaintFile::LoadGame(Object().GetScene(), into)) {
-        mCurrentPowersCount = *counts;
-    }
+    m_session.LoadPaint();
 }
 
 void VaroPainter2::RefreshCounts() {
-    ForEachPower([&](VaroPower p) {
+    for (VaroPower p : kBarPowers) {
         const PowersUI& slot = _powersUI[static_cast<std::size_t>(p)];
         const SceneObject* button = slot.rootPower.Get();
         UiText* text = slot.quantity.Get();
         if (button != nullptr && button->ActiveSelf() && text != nullptr) {
-            text->SetText(std::to_string(mCurrentPowersCount.GetPower(p)));
+            text->SetText(std::to_string(m_session.CurrentCounts().GetPower(p)));
         }
-    });
+    }
 }
 
 void VaroPainter2::OnFrame() {
-    if (Input::GetKeyDown(Key::F10)) {
-        SaveGame();
-    }
-    if (Input::GetKeyDown(Key::F11)) {
-        LoadGame();
-    }
-    if (Input::GetKeyDown(Key::P)) {
-        mInifinitePowers = !mInifinitePowers;
-    }
-    static constexpr std::pair<Key, VaroPower> kShortcuts[] = {
-        {Key::Digit1, VaroPower::None},     {Key::Digit2, VaroPower::Dash},
-        {Key::Digit3, VaroPower::Fire},     {Key::Digit5, VaroPower::Bareer},
-        {Key::Digit6, VaroPower::Jet},      {Key::Digit7, VaroPower::Grenade},
-        {Key::Digit8, VaroPower::Teleport}, {Key::Digit9, VaroPower::InstantStop}};
-    for (const auto& [key, power] : kShortcuts) {
-        if (Input::GetKeyDown(key)) {
-            m_CurrentPowerModel = power == VaroPower::None ? std::string() : GetPowerModel(power);
+    // Every frame, painting or not, and regardless of LockInputs.
+    for (const PaintShortcut& shortcut : m_session.Shortcuts()) {
+        if (Input::GetKeyDown(shortcut.key)) {
+            m_session.Apply(shortcut);
         }
     }
     RefreshCounts();

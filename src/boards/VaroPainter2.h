@@ -1,9 +1,11 @@
 #pragma once
 
+#include "boards/PaintSession.h"
 #include "hero/VaroPower.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/SceneSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/UiEvents.h"
@@ -67,19 +69,21 @@ public:
     bool EraseIfPresent = false; // kept in the data; nothing reads it
     bool LockInputs = false;
 
-    // Raised when the hero crosses into a new board.
+    // Raised when the hero crosses into a new board. Subscribers remove themselves when they go.
     static std::vector<std::function<void()>> NewBoardActivated;
 
+    // The painter that became active last; without one, the first found in the loaded scenes.
     static VaroPainter2* Single();
     static void ActivateNewBoard();
 
     bool IsPaintActive() const { return mPaintActive; }
     bool isErasing() const { return _isErasing; }
     void SetErasing(bool value);
-    bool InifinitePowers() const { return mInifinitePowers; }
-    const VaroAvailablePowerSetup& InitialPowers() const { return mInitialPowersCount; }
-    const VaroAvailablePowerSetup& CurrentPowers() const { return mCurrentPowersCount; }
-    const std::string& CurrentPowerModel() const { return m_CurrentPowerModel; }
+    bool InifinitePowers() const { return m_session.InfinitePowers(); }
+    const VaroAvailablePowerSetup& InitialPowers() const { return m_session.InitialCounts(); }
+    const VaroAvailablePowerSetup& CurrentPowers() const { return m_session.CurrentCounts(); }
+    const std::string& CurrentPowerModel() const { return m_session.ChosenModel(); }
+    const PaintSession& Session() const { return m_session; }
     VaroPowerZone* SelectedZone() const;
     SceneObject* WrongPlaceMarker() const { return modelWrongInstantiate.Get(); }
     const PowersUI& PowerButton(VaroPower p) const { return _powersUI[static_cast<std::size_t>(p)]; }
@@ -134,7 +138,6 @@ private:
     void AddCubeSlot();
     void SetCubeSlot(int index, const SpriteHandle& picture);
     bool UpdateSelectionValidity();
-    bool ConflictsWithOther(const VaroPowerZone& zone) const;
     bool PointerOver(bool barOnly) const;
     void PlayClip(const ClipHandle& clip);
     void ShowPlayControls(bool play, bool restart);
@@ -145,19 +148,12 @@ private:
     Ref<SceneObject> modelWrongInstantiate;
     std::array<PowersUI, k_PowerSlots> _powersUI{};
     bool _isErasing = false;
-    Ref<SceneObject> m_PaintedFolder;
     int cubeConsumeQt = 0;
-    std::string m_CurrentPowerModel;
     bool mPaintActive = false;
-    Ref<VaroPowerZone> mSelectedZone;
-    Vec3 mSelectedZoneOffset{};
-    VaroAvailablePowerSetup mInitialPowersCount;
-    VaroAvailablePowerSetup mCurrentPowersCount;
-    bool mInifinitePowers = false;
+    PaintSession m_session{[this](VaroPower p) { return GetPowerModel(p); }, PaintSession::kScreenShortcuts};
     Ref<SceneObject> m_objectUnderPointer;
 
-    static Ref<VaroPainter2> _instance;
-    static const bool s_resetHook;
+    static SceneSingleton<VaroPainter2, SingletonRules{.scanScenes = true}> _instance;
 };
 
 // The pointer-down callback of a power button: chooses its power on the painter.

@@ -2,6 +2,9 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace varo {
 
 std::string PowerName(VaroPower a_power) {
@@ -11,6 +14,22 @@ std::string PowerName(VaroPower a_power) {
         }
     }
     return std::to_string(static_cast<int>(a_power));
+}
+
+VaroPower StepToPowerWithCount(const VaroAvailablePowerSetup& a_counts, VaroPower a_from, bool a_forward) {
+    const std::size_t n = kBarPowers.size();
+    const auto* found = std::find(kBarPowers.begin(), kBarPowers.end(), a_from);
+    // Outside the bar the walk starts just before the first power (forward) or after the last.
+    const std::size_t start = found != kBarPowers.end() ? static_cast<std::size_t>(found - kBarPowers.begin())
+                              : a_forward               ? n - 1
+                                                        : 0;
+    for (std::size_t step = 1; step <= n; ++step) {
+        const std::size_t at = a_forward ? (start + step) % n : (start + n - step % n) % n;
+        if (a_counts.GetPower(kBarPowers[at]) > 0) {
+            return kBarPowers[at];
+        }
+    }
+    return VaroPower::None;
 }
 
 std::int32_t* VaroAvailablePowerSetup::Counter(VaroPower a_power) {

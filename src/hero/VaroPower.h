@@ -2,6 +2,7 @@
 
 #include "platform/FieldCodec.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,6 +39,30 @@ inline constexpr std::string_view NrbfClassName(VaroPower) {
 
 // The power's name, or its number for a value outside the enumeration.
 std::string PowerName(VaroPower a_power);
+
+// The powers a board can grant, in the order of the power bar (and of their values).
+inline constexpr std::array<VaroPower, 9> kBarPowers{
+    VaroPower::Dash,     VaroPower::Fire,        VaroPower::Bareer, VaroPower::Jet,  VaroPower::Grenade,
+    VaroPower::Teleport, VaroPower::InstantStop, VaroPower::Demat,  VaroPower::Heavy};
+
+struct VaroAvailablePowerSetup;
+
+// The first power after `a_from` in bar order (before it when `a_forward` is false), wrapping
+// round, whose count is above 0: `a_from` itself when it is the only one, None when no power has
+// a count. From None (or any value outside the bar) the walk starts at the bar's first power
+// going forward and at its last going back.
+VaroPower StepToPowerWithCount(const VaroAvailablePowerSetup& a_counts, VaroPower a_from, bool a_forward);
+
+// The first power in bar order for which `a_matches` holds, or None.
+template <class Predicate>
+VaroPower FirstBarPower(Predicate&& a_matches) {
+    for (VaroPower p : kBarPowers) {
+        if (a_matches(p)) {
+            return p;
+        }
+    }
+    return VaroPower::None;
+}
 
 // How many zones of each power a board grants. Part of the board paint file, so the field
 // names and their order are fixed. Counters may go negative; nothing clamps them.
