@@ -44,7 +44,7 @@ void VaroEndLevel::FinishLevel() {
     // their owners.
     // Nobody runs the level flow (a scene played on its own): the player stays, as he would.
     auto& finished = VaroLevelEvents::LevelFinished();
-    if (!finished.HasSubscribers()) {
+    if (finished.SubscriberCount() == 0) {
         return;
     }
     const bool cinematic = !initWorldMap && launchCinematic;

@@ -24,7 +24,7 @@
 
 namespace varo {
 
-std::vector<std::function<void()>> VaroPainter2::NewBoardActivated;
+Notice<> VaroPainter2::NewBoardActivated;
 SceneSingleton<VaroPainter2, SingletonRules{.scanScenes = true}> VaroPainter2::_instance;
 
 VARO_REGISTER_COMPONENT(VaroPainter2) {
@@ -104,13 +104,7 @@ VaroPainter2* VaroPainter2::Single() {
 }
 
 void VaroPainter2::ActivateNewBoard() {
-    // A copy: a subscriber may subscribe or leave while being told.
-    const auto subscribers = NewBoardActivated;
-    for (const auto& callback : subscribers) {
-        if (callback) {
-            callback();
-        }
-    }
+    NewBoardActivated.Publish();
 }
 
 VaroPowerZone* VaroPainter2::SelectedZone() const {

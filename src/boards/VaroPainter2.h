@@ -4,6 +4,7 @@
 #include "hero/VaroPower.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Notice.h"
 #include "platform/Ref.h"
 #include "platform/SceneSingleton.h"
 #include "platform/audio/AudioClip.h"
@@ -70,7 +71,7 @@ public:
     bool LockInputs = false;
 
     // Raised when the hero crosses into a new board. Subscribers remove themselves when they go.
-    static std::vector<std::function<void()>> NewBoardActivated;
+    static Notice<> NewBoardActivated;
 
     // The painter that became active last; without one, the first found in the loaded scenes.
     static VaroPainter2* Single();

@@ -3,6 +3,7 @@
 #include "platform/Ref.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -42,9 +43,9 @@ public:
         return told;
     }
 
-    bool HasSubscribers() {
+    std::size_t SubscriberCount() {
         Purge();
-        return !m_subscribers.empty();
+        return m_subscribers.size();
     }
 
 private:

@@ -86,12 +86,6 @@ bool PointerOverControl() {
 
 } // namespace
 
-void UILayer_Game::NewBoardListener::operator()() const {
-    if (UILayer_Game* screen = layer.Get()) {
-        screen->ActivateButtons();
-    }
-}
-
 float UILayer_Game::Sensibility() {
     if (VaroSave* save = VaroSave::Single()) {
         return save->OptionsData().GraphicData.sensibilityPad;
@@ -140,15 +134,12 @@ void UILayer_Game::Subscribe() {
         return;
     }
     m_subscribed = true;
-    VaroPainter2::NewBoardActivated.push_back(NewBoardListener{Ref<UILayer_Game>(this)});
+    // The subscription ends with this screen.
+    VaroPainter2::NewBoardActivated.Subscribe(*this, [this] { ActivateButtons(); });
 }
 
 void UILayer_Game::OnDestroy() {
-    auto& subscribers = VaroPainter2::NewBoardActivated;
-    std::erase_if(subscribers, [this](const std::function<void()>& callback) {
-        const auto* listener = callback.target<NewBoardListener>();
-        return listener != nullptr && (listener->layer.Get() == this || !listener->layer);
-    });
+    VaroPainter2::NewBoardActivated.Unsubscribe(*this);
     m_subscribed = false;
 }
 

@@ -81,11 +81,6 @@ public:
     void OnDestroy() override;
 
 private:
-    struct NewBoardListener {
-        Ref<UILayer_Game> layer;
-        void operator()() const;
-    };
-
     void Subscribe();
     void AdoptPlayControls(VaroPainter2& painter);
     void PaintFrame(VaroPainter2* painter, Camera* camera);

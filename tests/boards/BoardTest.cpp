@@ -140,11 +140,7 @@ TEST_F(BoardTest, BoardEndTakesOnlyTheHeroAndOnlyOnce) {
     b2.spawn->lookRight = false;
     VaroBoardEnd* end = MakeBoardEnd(b1, b2.board);
     int raised = 0;
-    VaroPainter2::NewBoardActivated.push_back([&] { ++raised; });
-    // Subscribers leave the list themselves: this one goes with the test.
-    struct Leave {
-        ~Leave() { VaroPainter2::NewBoardActivated.pop_back(); }
-    } leave;
+    VaroPainter2::NewBoardActivated.Subscribe(Make("Listener"), [&] { ++raised; });
 
     SceneObject& other = Make("Crate");
     Collider& crate = other.AddComponent<BoxCollider>();

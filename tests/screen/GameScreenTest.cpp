@@ -261,13 +261,7 @@ TEST_F(GameScreenTest, TouchLiftsTheZoneAboveTheFingerAtMidHeight) {
 }
 
 TEST_F(GameScreenTest, NewBoardNotificationIsHeardOnceAndLeftWithTheScreen) {
-    auto listeners = [] {
-        int n = 0;
-        for (const auto& callback : VaroPainter2::NewBoardActivated) {
-            n += callback ? 1 : 0;
-        }
-        return n;
-    };
+    auto listeners = [] { return static_cast<int>(VaroPainter2::NewBoardActivated.SubscriberCount()); };
     const int before = listeners();
     for (int i = 0; i < 3; ++i) { // the pause page covers the screen and closes again
         player->ShowPauseMenu();
