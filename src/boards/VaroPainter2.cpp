@@ -404,7 +404,7 @@ void VaroPainter2::OnSelectDown(Vec3 pos) {
     PlayClip(audioGrab);
     if (SceneObject* fx = FxGrab.Get()) {
         fx->GetTransform().SetPosition(pos);
-        VaroFx::PlayFxGroup(fx);
+        VaroHero::PlayFxGroupFacing(fx);
     }
     if (m_CurrentPowerModel.empty() && _isErasing) {
         VaroPowerZone* zone = VaroPowerZone::GetPowerZoneAt(pos, k_EraseReach);
@@ -498,7 +498,7 @@ void VaroPainter2::OnSelectUp(Vec3 pos) {
     PlayClip(audioRelease);
     if (SceneObject* fx = FxRelease.Get()) {
         fx->GetTransform().SetPosition(pos);
-        VaroFx::PlayFxGroup(fx);
+        VaroHero::PlayFxGroupFacing(fx);
     }
     if (VaroPowerZone* zone = mSelectedZone.Get()) {
         const VaroBoard* board = VaroBoard::GetCurrent();
