@@ -4,6 +4,7 @@
 #include "boards/VaroPainter2.h"
 #include "camera/VaroCamera.h"
 #include "camera/VaroManageCamera.h"
+#include "hero/HeroBoardLink.h"
 #include "hero/VaroHero.h"
 #include "hero/VaroPowerZone.h"
 #include "platform/Engine.h"
@@ -16,6 +17,8 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace varo {
 
@@ -162,6 +165,7 @@ void VaroBoard::ActivateBoard(bool a_enableTp) {
         previous->DisableBoard();
     }
     Current.Reset(this);
+    TellTheHero();
 
     VaroHero* hero = VaroHero::Single();
     const VaroHeroSpawn* spawn = SpawnPoint.Get();
@@ -205,6 +209,25 @@ void VaroBoard::ActivateBoard(bool a_enableTp) {
     AttachInitAnimation();
 }
 
+void VaroBoard::TellTheHero() {
+    HeroBoardLink::Board link;
+    link.spawnPosition = [this]() -> std::optional<Vec3> {
+        const VaroHeroSpawn* spawn = SpawnPoint.Get();
+        return spawn != nullptr ? std::optional<Vec3>(spawn->GetTransform().Position()) : std::nullopt;
+    };
+    link.heroLowerPosition = [this] { return VaroeHeroLowerPosition; };
+    link.paintModeActive = [] {
+        const VaroPainter2* painter = VaroPainter2::Single();
+        return painter != nullptr && painter->IsPaintActive();
+    };
+    // The board the hero died on comes back, with the camera where it was.
+    link.recordRespawn = [] {
+        const Camera* camera = VaroManageCamera::Single().GetMainCamera();
+        SetCurrentAsRespawn(camera != nullptr ? camera->GetTransform().Position() : Vec3{});
+    };
+    HeroBoardLink::Set(*this, std::move(link));
+}
+
 void VaroBoard::DisableBoard() {
     VaroPowerZone::DeleteAllPowerZone();
     if (Current.Get() != this) {
@@ -235,7 +258,7 @@ Routine VaroBoard::DelayBoardActivation(float waiting, Ref<Animator> animatorCam
         animator->SetEnabled(true);
     }
     if (VaroHero* hero = VaroHero::Single()) {
-        hero->activeInputs = false;
+        hero->SetInputsActive(false);
     }
     if (VaroPainter2* painter = VaroPainter2::Single()) {
         painter->DisableUI();
@@ -245,7 +268,7 @@ Routine VaroBoard::DelayBoardActivation(float waiting, Ref<Animator> animatorCam
         painter->EnableUI();
     }
     if (VaroHero* hero = VaroHero::Single()) {
-        hero->activeInputs = true;
+        hero->SetInputsActive(true);
     }
     if (Animator* animator = animatorCamera.Get()) {
         animator->SetEnabled(false);

@@ -73,6 +73,8 @@ protected:
 
 private:
     bool InViewport(Vec3 viewport) const;
+    // What the hero needs from the current board, stated when it activates.
+    void TellTheHero();
     void FramePaintCamera();
     Routine DelayBoardActivation(float waiting, Ref<Animator> animatorCamera);
 

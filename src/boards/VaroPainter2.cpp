@@ -371,7 +371,7 @@ void VaroPainter2::OnSelectDown(Vec3 pos) {
     PlayClip(audioGrab);
     if (SceneObject* fx = FxGrab.Get()) {
         fx->GetTransform().SetPosition(pos);
-        VaroFx::PlayFxGroup(fx);
+        VaroHero::PlayFxGroupFacing(fx);
     }
     if (m_session.ChosenModel().empty() && _isErasing) {
         m_session.EraseAt(pos, k_EraseReach, kSpareProtected);
@@ -431,7 +431,7 @@ void VaroPainter2::OnSelectUp(Vec3 pos) {
     PlayClip(audioRelease);
     if (SceneObject* fx = FxRelease.Get()) {
         fx->GetTransform().SetPosition(pos);
-        VaroFx::PlayFxGroup(fx);
+        VaroHero::PlayFxGroupFacing(fx);
     }
     if (VaroPowerZone* zone = m_session.Selected()) {
         const VaroBoard* board = VaroBoard::GetCurrent();

@@ -4,7 +4,6 @@
 #include "platform/MathUtils.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 
@@ -12,8 +11,7 @@
 
 namespace varo {
 
-Ref<ShakeCam> ShakeCam::_single;
-const bool ShakeCam::s_resetHook = StaticState::OnReset([] { _single.Reset(); });
+SceneSingleton<ShakeCam> ShakeCam::_single;
 
 VARO_REGISTER_COMPONENT(ShakeCam) {
     type.Field("shakeAttenuation", &ShakeCam::shakeAttenuation)
@@ -31,7 +29,7 @@ void ShakeCam::Shake(int idData, Vec3 pos) {
 
 void ShakeCam::OnFirstFrame() {
     _isShaking = false;
-    _single.Reset(this);
+    _single.Record(this);
     const bool known = currentShake >= 0 && static_cast<std::size_t>(currentShake) < datas.size();
     _shakeDone = known ? datas[static_cast<std::size_t>(currentShake)].shakeQt : 0;
 }

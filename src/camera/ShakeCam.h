@@ -4,6 +4,7 @@
 #include "platform/Curve.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/SceneSingleton.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     std::vector<ShakeData> datas;
     std::int32_t currentShake = 0;
 
-    // The instance registered on its first frame.
+    // The instance registered last, on its first frame.
     static ShakeCam* Single() { return _single.Get(); }
     // Shakes with preset `idData` from `pos`; nothing without an instance.
     static void Shake(int idData, Vec3 pos);
@@ -59,8 +60,7 @@ private:
     float i = 0.0f;
     float attenuation = 0.0f;
 
-    static Ref<ShakeCam> _single;
-    static const bool s_resetHook;
+    static SceneSingleton<ShakeCam> _single;
 };
 
 } // namespace varo

@@ -1,6 +1,5 @@
 #include "camera/VaroCameraLevels.h"
 
-#include "flow/VaroManageLevels.h"
 #include "platform/Engine.h"
 #include "platform/FieldCodec.h"
 #include "platform/Scene.h"
@@ -56,10 +55,13 @@ void VaroCameraLevels::FindEffects(SceneObject& camera) {
     SunSh.Reset(GameActions::GetComponentHierarchy<SunShafts>(camera));
 }
 
+void VaroCameraLevels::SetLevelShown(bool levelPlays, int cameraNumber) {
+    m_levelPlays = levelPlays;
+    m_cameraNumber = cameraNumber;
+}
+
 void VaroCameraLevels::InitiateCamera() {
-    VaroManageLevels* manager = VaroManageLevels::Single();
-    if (manager == nullptr ||
-        (manager->State() != VaroLevelState::Level && manager->State() != VaroLevelState::AutoScroll)) {
+    if (!m_levelPlays) {
         return;
     }
     Camera* main = Camera::Main();
@@ -67,7 +69,7 @@ void VaroCameraLevels::InitiateCamera() {
         return;
     }
     FindEffects(main->Object());
-    const int index = manager->CurrentCameraID();
+    const int index = m_cameraNumber;
     if (index < 0 || static_cast<std::size_t>(index) >= levelsSetup.size()) {
         return;
     }

@@ -42,6 +42,7 @@ struct LevelCameraEffects {
 // The level-camera manager of the root scene: applies the level's entry of levelsSetup (chosen
 // by the level manager's camera-effect number) to the effects found on the main camera, for
 // levels and auto-scroll levels only. Effects with more instances than flags keep their state.
+// The level manager sits above the camera and tells it what is playing (SetLevelShown).
 class VaroCameraLevels : public Component {
 public:
     std::vector<LevelCameraEffects> levelsSetup;
@@ -50,6 +51,9 @@ public:
     static constexpr const char* kGlitchTypeName = "GlitchEffect";
 
     void InitiateCamera();
+    // What the level manager has on: a level (or auto-scroll level) or another scene, and the
+    // level's camera-effect number.
+    void SetLevelShown(bool levelPlays, int cameraNumber);
 
     // The effects found by the last InitiateCamera that ran.
     Ref<NoiseAndGrain> NoiseAndG;
@@ -64,6 +68,9 @@ public:
 
 private:
     void FindEffects(SceneObject& camera);
+
+    bool m_levelPlays = false;
+    int m_cameraNumber = 0;
 };
 
 } // namespace varo

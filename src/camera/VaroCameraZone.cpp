@@ -1,10 +1,10 @@
 #include "camera/VaroCameraZone.h"
 
-#include "hero/HeroIdentity.h"
 #include "platform/MathUtils.h"
 #include "platform/SceneObject.h"
 #include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/ShapeColliders.h"
 
 #include <algorithm>
@@ -19,6 +19,7 @@ VARO_REGISTER_COMPONENT(VaroCameraZone) {
         .Field("m_target", &VaroCameraZone::m_target)
         .Field("m_UseZoom", &VaroCameraZone::m_UseZoom)
         .Field("m_Zoom", &VaroCameraZone::m_Zoom)
+        .Field("heroTag", &VaroCameraZone::heroTag)
         .Operation("OnHeroEnter", &VaroCameraZone::OnHeroEnter)
         .Operation("OnHeroExit", &VaroCameraZone::OnHeroExit);
 }
@@ -36,14 +37,18 @@ void VaroCameraZone::Setup() {
     m_activeZones.clear();
 }
 
+bool VaroCameraZone::IsHeroObject(const SceneObject& object) const {
+    return object.CompareTag(heroTag) && object.GetComponent<Body>() != nullptr;
+}
+
 void VaroCameraZone::OnTriggerEnter(Collider& other) {
-    if (IsHero(&other.Object())) {
+    if (IsHeroObject(other.Object())) {
         OnHeroEnter();
     }
 }
 
 void VaroCameraZone::OnTriggerExit(Collider& other) {
-    if (IsHero(&other.Object())) {
+    if (IsHeroObject(other.Object())) {
         OnHeroExit();
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/Curve.h"
 #include "platform/Ref.h"
 
+#include <string>
 #include <vector>
 
 namespace varo {
@@ -19,6 +20,9 @@ public:
     Ref<SceneObject> m_target;
     bool m_UseZoom = false;
     Curve m_Zoom;
+    // The tag of the hero's object. The zone sits below the hero and knows him by it: the
+    // tagged object that carries his body, not a tagged part such as his hit box.
+    std::string heroTag = "Player";
 
     // The zone the hero entered last, or none.
     static VaroCameraZone* getCurrent();
@@ -46,6 +50,7 @@ protected:
     void UnPause() override {}
 
 private:
+    bool IsHeroObject(const SceneObject& object) const;
     void RemoveFromActive();
 
     Ref<BoxCollider> m_BoxCollider2D;

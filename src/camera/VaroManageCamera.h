@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/Ref.h"
+#include "platform/SceneSingleton.h"
+#include "platform/render/Camera.h"
 
 namespace varo {
 
-class Camera;
 class SceneObject;
 
 // Holds the main camera of the game: the camera component of the object registered last (the
 // level camera and the world-map camera register themselves when they become active). One per
-// run, made on first use.
+// run, made on first use; what it holds reads empty once its engine is gone.
 class VaroManageCamera {
 public:
     static VaroManageCamera& Single();
@@ -19,7 +19,7 @@ public:
     Camera* GetMainCamera() const { return m_mainCamera.Get(); }
 
 private:
-    Ref<Camera> m_mainCamera;
+    mutable SceneSingleton<Camera> m_mainCamera;
 };
 
 } // namespace varo

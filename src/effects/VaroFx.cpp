@@ -1,10 +1,8 @@
 #include "effects/VaroFx.h"
 
-#include "hero/VaroHero.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/particles/ParticleSystem.h"
@@ -13,8 +11,7 @@
 
 namespace varo {
 
-Ref<VaroFx> VaroFx::_single;
-const bool VaroFx::s_resetHook = StaticState::OnReset([] { _single.Reset(); });
+SceneSingleton<VaroFx> VaroFx::_single;
 
 VARO_REGISTER_COMPONENT(VaroFx) {
     type.Field("EnableFx", &VaroFx::EnableFx);
@@ -66,15 +63,13 @@ std::vector<ParticleSystem*> VaroFx::GroupSystems(SceneObject* a_go) {
     return out;
 }
 
-void VaroFx::PlayFxGroup(SceneObject* a_go) {
-    const VaroHero* hero = VaroHero::Single();
-    if (a_go == nullptr || hero == nullptr) {
+void VaroFx::PlayFxGroup(SceneObject* a_go, bool facingRight) {
+    if (a_go == nullptr) {
         return;
     }
     for (ParticleSystem* p : a_go->GetComponents<ParticleSystem>()) {
         p->Play();
     }
-    const bool facingRight = hero->FacingRight();
     for (ParticleSystem* p : GroupSystems(a_go)) {
         SceneObject& owner = p->Object();
         Vec3 scale = owner.GetTransform().LocalScale();
@@ -115,16 +110,15 @@ bool VaroFx::IsPlayingFxGroup(SceneObject* a_go) {
 }
 
 void VaroFx::OnEnable() {
-    _single.Reset(this);
+    // The one enabled last takes over.
+    _single.Record(this);
     if (!EnableFx) {
         Log::Warning(Object().Name() + " : FX Are disabled.");
     }
 }
 
 void VaroFx::OnDisable() {
-    if (_single.Get() == this) {
-        _single.Reset();
-    }
+    _single.Release(*this);
 }
 
 void VaroFx::OnFrame() {

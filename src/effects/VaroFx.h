@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/SceneSingleton.h"
 
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ public:
     bool EnableFx = false;
     std::vector<VaroFxInstance> mInstances;
 
+    // The registry enabled last (a scene has one).
     static VaroFx* Single() { return _single.Get(); }
     // The registry exists and enables effects.
     static bool FxEnabled();
@@ -39,9 +41,9 @@ public:
     // Nothing when `fx` is empty or effects are disabled; returns the copy.
     SceneObject* _Play(std::string_view fx, Vec3 position, Quat rotation);
 
-    // Starts every system of the group, mirrored to the hero's facing (nothing without a
-    // hero). Effects need not be enabled.
-    static void PlayFxGroup(SceneObject* a_go);
+    // Starts every system of the group, mirrored to the facing of the one who fires it (the
+    // hero's, for his effects). Effects need not be enabled.
+    static void PlayFxGroup(SceneObject* a_go, bool facingRight);
     // Starts every system of the group, as it is, hero or not.
     static void PlayFxGroupWithoutHero(SceneObject* a_go);
     // Stops emission; particles already out finish their lives.
@@ -57,8 +59,7 @@ public:
     void OnFrame() override;
 
 private:
-    static Ref<VaroFx> _single;
-    static const bool s_resetHook;
+    static SceneSingleton<VaroFx> _single;
 };
 
 } // namespace varo

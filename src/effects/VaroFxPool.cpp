@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
 #include "scripted/GameActions.h"
 
@@ -14,8 +13,7 @@
 
 namespace varo {
 
-Ref<VaroFxPool> VaroFxPool::_single;
-const bool VaroFxPool::s_resetHook = StaticState::OnReset([] { _single.Reset(); });
+SceneSingleton<VaroFxPool, SingletonRules{.skipDying = true}> VaroFxPool::_single;
 
 VARO_REGISTER_COMPONENT(VaroFxPool) {}
 
@@ -27,25 +25,15 @@ VARO_REGISTER_COMPONENT(VaroFxObject) {
 }
 
 VaroFxPool* VaroFxPool::single() {
-    if (VaroFxPool* pool = _single.Get(); pool != nullptr && !pool->IsDestroyed()) {
-        return pool;
-    }
-    SceneObject& holder = SceneObject::Create("Fx Pool");
-    VaroFxPool& pool = holder.AddComponent<VaroFxPool>();
-    _single.Reset(&pool);
-    return &pool;
+    return _single.GetOrCreate([] { return &SceneObject::Create("Fx Pool").AddComponent<VaroFxPool>(); });
 }
 
 void VaroFxPool::OnCreate() {
-    if (!_single || _single->IsDestroyed()) {
-        _single.Reset(this);
-    }
+    _single.Claim(*this);
 }
 
 void VaroFxPool::OnDestroy() {
-    if (_single.Get() == this) {
-        _single.Reset();
-    }
+    _single.Release(*this);
 }
 
 namespace {
@@ -125,10 +113,10 @@ void VaroFxPool::KillThemAll() {
     }
 }
 
-void VaroFxObject::Launch() {
+void VaroFxObject::Launch(bool facingRight) {
     m_inUse = true;
     Object().SetActive(true);
-    VaroFx::PlayFxGroup(&Object());
+    VaroFx::PlayFxGroup(&Object(), facingRight);
     GameActions::Timer(*this, durationFx, [this] { End(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/SceneSingleton.h"
 
 #include <deque>
 #include <map>
@@ -22,6 +23,7 @@ public:
 
     // The pool; made on an object "Fx Pool" when there is none.
     static VaroFxPool* single();
+    // The pool, without making one.
     static VaroFxPool* Existing() { return _single.Get(); }
 
     // An idle object made from the template, else a new copy named after the template and
@@ -38,8 +40,8 @@ public:
     void OnDestroy() override;
 
 private:
-    static Ref<VaroFxPool> _single;
-    static const bool s_resetHook;
+    // A pool being destroyed counts as gone: the next use makes a new one.
+    static SceneSingleton<VaroFxPool, SingletonRules{.skipDying = true}> _single;
 };
 
 // An effect object of the pool: shown by Launch(), it ends itself after `durationFx` seconds,
@@ -49,7 +51,8 @@ public:
     float durationFx = 5.0f;
     bool autoDestroy = false;
 
-    void Launch();
+    // Shows it, played to the facing of the one who fired it.
+    void Launch(bool facingRight);
     // Hides the object and returns it to the pool (destroys it with autoDestroy). An object
     // already ended is left alone, so nothing is ended twice.
     void End();

@@ -61,9 +61,11 @@ void VaroManageLevels::OnCreate() {
     m_currentID = -1;
     if (AutoLoadRoot::Single() != nullptr) {
         m_CurrentState = VaroLevelState::Level;
+        TellCameraLevels();
         return;
     }
     m_CurrentState = VaroLevelState::None;
+    TellCameraLevels();
     LoadScene(m_StateOnStart, ETransition::None, ETransition::None);
 }
 
@@ -162,6 +164,7 @@ void VaroManageLevels::LoadLevel(const std::string& newLevel, int worldNumber, i
     }
     m_currentID = worldNumber;
     m_currentCameraEffect = cam;
+    TellCameraLevels();
     StartTransition(newLevel, VaroLevelState::Level, inTransition, outTransition);
 }
 
@@ -172,6 +175,7 @@ void VaroManageLevels::LoadAutoScroll(const std::string& newLevel, int worldNumb
     }
     m_currentID = worldNumber;
     m_currentCameraEffect = cam;
+    TellCameraLevels();
     StartTransition(newLevel, VaroLevelState::AutoScroll, inTransition, outTransition);
 }
 
@@ -250,6 +254,7 @@ bool VaroManageLevels::SceneExists(const std::string& scene) const {
 void VaroManageLevels::SetCamera(int cn) {
     m_currentCameraEffect = cn;
     m_CurrentState = VaroLevelState::Level;
+    TellCameraLevels();
     if (VaroCameraLevels* cameraLevels = m_cameraLevelManager.Get()) {
         cameraLevels->InitiateCamera();
     }
@@ -274,6 +279,15 @@ VaroLevelState VaroManageLevels::GetState(const std::string& scene) const {
 void VaroManageLevels::SetState(VaroLevelState newState) {
     if (m_CurrentState != newState) {
         m_CurrentState = newState;
+        TellCameraLevels();
+    }
+}
+
+void VaroManageLevels::TellCameraLevels() {
+    if (VaroCameraLevels* cameraLevels = m_cameraLevelManager.Get()) {
+        const bool levelPlays =
+            m_CurrentState == VaroLevelState::Level || m_CurrentState == VaroLevelState::AutoScroll;
+        cameraLevels->SetLevelShown(levelPlays, m_currentCameraEffect);
     }
 }
 

@@ -100,6 +100,8 @@ public:
 private:
     VaroLevelState GetState(const std::string& scene) const;
     void SetState(VaroLevelState newState);
+    // The level camera sits below the flow: it is told what plays whenever that changes.
+    void TellCameraLevels();
     void IntroEnded();
     void StartTransition(std::string toLoad, VaroLevelState newState, ETransition inTransition,
                          ETransition outTransition);

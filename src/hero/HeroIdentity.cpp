@@ -12,12 +12,12 @@ bool IsHero(const SceneObject* a_go) {
 
 bool IsHeroHitBox(const SceneObject* a_go) {
     const VaroHero* hero = VaroHero::Single();
-    return hero != nullptr && a_go != nullptr && hero->m_HitBox.Get() == a_go;
+    return hero != nullptr && a_go != nullptr && hero->Found().hitBox.Get() == a_go;
 }
 
 bool IsHeroFootCollider(const Collider* a_collider) {
     const VaroHero* hero = VaroHero::Single();
-    return hero != nullptr && a_collider != nullptr && hero->m_FootCollider.Get() == a_collider;
+    return hero != nullptr && a_collider != nullptr && hero->Found().footCollider.Get() == a_collider;
 }
 
 } // namespace varo

@@ -119,7 +119,7 @@ void VaroBareer::Kill() {
         body->SetSimulated(false);
     }
     if (SceneObject* fx = destroyedParticle.Get()) {
-        VaroFx::PlayFxGroup(fx);
+        VaroHero::PlayFxGroupFacing(fx);
     }
     SceneObject::Destroy(&self, timeParticle);
     Unregister();

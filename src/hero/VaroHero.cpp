@@ -1,27 +1,16 @@
 #include "hero/VaroHero.h"
 
-#include "boards/VaroBoard.h"
-#include "boards/VaroHeroSpawn.h"
-#include "boards/VaroPainter2.h"
-#include "camera/ShakeCam.h"
-#include "camera/VaroManageCamera.h"
 #include "effects/VaroFx.h"
-#include "flow/TransitionCamera.h"
-#include "flow/VaroManageLevels.h"
+#include "framework/VaroLevelEvents.h"
 #include "framework/VaroUtils.h"
+#include "hero/HeroBoardLink.h"
 #include "hero/VaroBareer.h"
-#include "hero/VaroBarrierPlacement.h"
-#include "hero/VaroHeroPowerRules.h"
-#include "hero/VaroPowerZone.h"
 #include "hero/VaroShadow.h"
 #include "hero/VaroTeleportGate.h"
-#include "hero/VaroTeleportOutputTester.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
-#include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/anim/Animator.h"
@@ -30,7 +19,6 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/ShapeColliders.h"
-#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
@@ -40,8 +28,7 @@
 
 namespace varo {
 
-Ref<VaroHero> VaroHero::_instance;
-const bool VaroHero::s_resetHook = StaticState::OnReset([] { _instance.Reset(); });
+VaroHero::Singleton VaroHero::_instance;
 
 VARO_REGISTER_COMPONENT(VaroHero) {
     type.Base<VaroMono>()
@@ -100,28 +87,76 @@ std::string FormatNumber(float value) {
 
 } // namespace
 
+// The world the motor moves in: the hero's body, the physics queries around him and the
+// player's input.
+class VaroHero::SceneWorld final : public HeroMotorWorld {
+public:
+    SceneWorld(VaroHero& hero, Body& body) : m_hero(hero), m_body(body) {}
+
+    Vec2 Velocity() const override { return m_body.Velocity(); }
+    void SetVelocity(Vec2 velocity) override { m_body.SetVelocity(velocity); }
+    float GravityScale() const override { return m_body.gravityScale; }
+    void SetGravityScale(float scale) override { m_body.SetGravityScale(scale); }
+
+    bool GroundUnderFoot() override {
+        const CapsuleCollider* foot = m_hero.m_parts.footCollider.Get();
+        if (foot == nullptr) {
+            return false;
+        }
+        const Aabb bounds = foot->GetBounds();
+        const Vec2 center = bounds.Center() - Vec2{0.0f, k_GroundedRadius};
+        for (const Collider* c : Physics::OverlapCapsuleAll(center, m_hero.floorDetectorSize, foot->direction,
+                                                            0.0f, VaroUtils::GetGroundLayerMask())) {
+            if (&c->Object() != &m_hero.Object()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool CeilingOverHead() override {
+        const SceneObject* ceiling = m_hero.m_parts.ceilingCheck.Get();
+        if (ceiling == nullptr) {
+            return false;
+        }
+        const Vec3 at = ceiling->GetTransform().Position();
+        return Physics::OverlapCircle({at.x, at.y}, k_CeilingRadius, m_hero.m_WhatIsGround) != nullptr;
+    }
+
+    bool WallAhead() override {
+        const Vec3 pos = m_hero.GetTransform().Position();
+        const Vec3 right = m_hero.GetTransform().Right();
+        const Vec2 facing{right.x, right.y};
+        const int ground = VaroUtils::GetGroundLayerMask();
+        return static_cast<bool>(
+                   Physics::Raycast({pos.x, pos.y - k_WallRayLow}, facing, k_WallRayLength, ground)) ||
+               static_cast<bool>(
+                   Physics::Raycast({pos.x, pos.y + k_WallRayHigh}, facing, k_WallRayLength, ground));
+    }
+
+    HeroRunInput ReadRunInput() override { return m_hero.ReadRunInput(); }
+    void Turned(bool /*facingRight*/) override { m_hero.ApplyFacing(); }
+
+private:
+    VaroHero& m_hero;
+    Body& m_body;
+};
+
 // --- Singleton and inputs --------------------------------------------------------------------
 
 VaroHero* VaroHero::Single() {
-    if (VaroHero* cached = _instance.Get(); cached != nullptr && !cached->IsDestroyed()) {
-        return cached;
-    }
-    Engine* engine = Engine::CurrentOrNull();
-    if (engine == nullptr) {
-        return nullptr;
-    }
-    for (VaroHero* hero : engine->Scenes().FindObjectsOfType<VaroHero>()) {
-        if (!hero->m_duplicate && !hero->IsDestroyed()) {
-            _instance.Reset(hero);
-            return hero;
-        }
-    }
-    return nullptr;
+    return _instance.Get();
 }
 
 bool VaroHero::PaintModeActive() {
-    const VaroPainter2* painter = VaroPainter2::Single();
-    return painter != nullptr && painter->IsPaintActive();
+    const HeroBoardLink::Board* board = HeroBoardLink::Current();
+    return board != nullptr && board->paintModeActive && board->paintModeActive();
+}
+
+void VaroHero::PlayFxGroupFacing(SceneObject* group) {
+    if (const VaroHero* hero = Single()) {
+        VaroFx::PlayFxGroup(group, hero->FacingRight());
+    }
 }
 
 bool VaroHero::InputsActive() const {
@@ -140,36 +175,34 @@ void VaroHero::UseAction(bool pressed) {
 // --- Lifecycle -------------------------------------------------------------------------------
 
 void VaroHero::Init() {
-    if (VaroHero* current = _instance.Get();
-        current != nullptr && current != this && !current->IsDestroyed()) {
+    if (!_instance.Claim(*this)) {
         m_duplicate = true;
         SceneObject::Destroy(&Object());
         return;
     }
-    _instance.Reset(this);
     SceneObject& self = Object();
     if (layerDemat == -1) {
         layerDemat = self.Layer();
     }
     startedLayer = self.Layer();
 
-    m_HitBox.Reset(self.FindChild("HeroHitBox"));
-    m_CeilingCheck.Reset(self.FindChild("CeilingCheck"));
-    m_HeroRoot.Reset(self.FindChild("Hero"));
+    m_parts.hitBox.Reset(self.FindChild("HeroHitBox"));
+    m_parts.ceilingCheck.Reset(self.FindChild("CeilingCheck"));
+    m_parts.heroRoot.Reset(self.FindChild("Hero"));
     if (SceneObject* body = self.FindChild("Hero/Hero_Body")) {
-        m_BodySprite.Reset(body->GetComponent<SpriteRenderer>());
+        m_parts.bodySprite.Reset(body->GetComponent<SpriteRenderer>());
     }
-    m_ShadowObject.Reset(self.FindChild("Shadow"));
-    m_GroundCheck.Reset(self.FindChild("GroundCheck"));
-    m_BarrierGroundCheckFrom.Reset(self.FindChild("BarrierGroundCheckFrom"));
-    m_BarrierGroundCheckTo.Reset(self.FindChild("BarrierGroundCheckTo"));
-    m_Anim.Reset(self.GetComponent<Animator>());
-    m_RigidBody.Reset(self.GetComponent<Body>());
-    m_FootCollider.Reset(self.GetComponent<CapsuleCollider>());
-    if (const Body* body = m_RigidBody.Get()) {
+    m_parts.shadowObject.Reset(self.FindChild("Shadow"));
+    m_parts.groundCheck.Reset(self.FindChild("GroundCheck"));
+    m_parts.barrierGroundCheckFrom.Reset(self.FindChild("BarrierGroundCheckFrom"));
+    m_parts.barrierGroundCheckTo.Reset(self.FindChild("BarrierGroundCheckTo"));
+    m_parts.anim.Reset(self.GetComponent<Animator>());
+    m_parts.rigidBody.Reset(self.GetComponent<Body>());
+    m_parts.footCollider.Reset(self.GetComponent<CapsuleCollider>());
+    if (const Body* body = m_parts.rigidBody.Get()) {
         m_InitGravityScale = body->gravityScale;
     }
-    if (const CapsuleCollider* foot = m_FootCollider.Get()) {
+    if (const CapsuleCollider* foot = m_parts.footCollider.Get()) {
         const Aabb bounds = foot->GetBounds();
         floorDetectorSize = {bounds.Size().x - 0.1f, bounds.Size().y};
         characterHeight = GetTransform().Position().y - bounds.Center().y;
@@ -192,23 +225,20 @@ void VaroHero::Setup() {
     m_HudMove = 0.0f;
     m_HudAction = false;
     pressedTouch = false;
-    m_JetDurationLeft = 0.0f;
-    m_DashDurationLeft = 0.0f;
+    m_motor.SetUp();
     m_CurPowerAtPosition = VaroPower::None;
     m_PowerState = VaroHeroState::None;
-    m_FacingRight = true;
     m_CurLifePoints = m_LifePoints;
     m_CurDemat = false;
     m_CurHeavy = false;
     m_CurInstantStop = false;
-    m_wallGrounded = false;
     m_paused = false; // a reset gives back the starting state, not what a pause found
-    if (Body* body = m_RigidBody.Get()) {
+    if (Body* body = m_parts.rigidBody.Get()) {
         body->SetKinematic(false);
         body->SetVelocity({0.0f, 0.0f});
         body->SetGravityScale(m_InitGravityScale);
     }
-    GetTransform().SetLocalRotation(Quat());
+    ApplyFacing();
     SceneObject& self = Object();
     for (Collider* collider : self.GetComponents<Collider>()) {
         collider->SetEnabled(true);
@@ -226,25 +256,26 @@ void VaroHero::Setup() {
 }
 
 void VaroHero::PlaceOnSpawnPoint() {
-    const VaroBoard* board = VaroBoard::GetCurrent();
-    const VaroHeroSpawn* spawn = board != nullptr ? board->SpawnPoint.Get() : nullptr;
-    if (spawn != nullptr) {
-        GetTransform().SetPosition(spawn->GetTransform().Position());
+    const HeroBoardLink::Board* board = HeroBoardLink::Current();
+    if (board == nullptr || !board->spawnPosition) {
+        return;
+    }
+    if (const std::optional<Vec3> spawn = board->spawnPosition()) {
+        GetTransform().SetPosition(*spawn);
     }
 }
 
 void VaroHero::PlaceAt(Vec3 position) {
     GetTransform().SetPosition(position);
-    m_DashDurationLeft = 0.0f;
-    m_JetDurationLeft = 0.0f;
-    if (Body* body = m_RigidBody.Get()) {
+    m_motor.StopDashAndJet();
+    if (Body* body = m_parts.rigidBody.Get()) {
         body->SetVelocity({0.0f, 0.0f});
     }
 }
 
 void VaroHero::Link() {
     if (!m_duplicate) {
-        _instance.Reset(this);
+        _instance.Record(this);
         PlaceOnSpawnPoint();
     }
 }
@@ -256,7 +287,7 @@ void VaroHero::Reset() {
 
 void VaroHero::Pause() {
     activeInputs = false;
-    Body* body = m_RigidBody.Get();
+    Body* body = m_parts.rigidBody.Get();
     if (body == nullptr) {
         return;
     }
@@ -273,7 +304,7 @@ void VaroHero::Pause() {
 
 void VaroHero::UnPause() {
     activeInputs = true;
-    Body* body = m_RigidBody.Get();
+    Body* body = m_parts.rigidBody.Get();
     if (body == nullptr) {
         return;
     }
@@ -287,226 +318,27 @@ void VaroHero::UnPause() {
 
 void VaroHero::OnEnable() {
     if (!m_duplicate) {
-        _instance.Reset(this);
+        _instance.Record(this);
     }
 }
 
 void VaroHero::OnDisable() {
-    if (_instance.Get() == this) {
-        _instance.Reset();
-    }
+    _instance.Release(*this);
 }
 
 void VaroHero::OnDestroy() {
     VaroMono::OnDestroy();
-    if (_instance.Get() == this) {
-        _instance.Reset();
-    }
+    _instance.Release(*this);
 }
 
 // --- Frame -----------------------------------------------------------------------------------
 
-void VaroHero::HandlePowers() {
-    m_CurPowerAtPosition = VaroPowerZone::GetPowerAt(GetTransform().Position(), PowerCheckRadius);
-    const VaroPower p = m_CurPowerAtPosition;
-    const ActionInput button{Input::GetButtonDown("Jump"), Input::GetButton("Jump"),
-                             Input::GetButtonUp("Jump")};
-    HudActionState hud{m_HudAction, activated, pressedTouch};
-    const ActionInput input = FoldActionInput(InputsActive(), button, hud);
-    m_HudAction = hud.m_HudAction;
-    activated = hud.activated;
-
-    m_CurDemat = input.held && p == VaroPower::Demat;
-    const bool wasHeavy = m_CurHeavy;
-    m_CurHeavy = input.held && p == VaroPower::Heavy;
-    m_CurInstantStop = input.held && p == VaroPower::InstantStop;
-    Animator* anim = m_Anim.Get();
-    if (anim != nullptr && wasHeavy != m_CurHeavy) {
-        anim->SetTrigger(m_CurHeavy ? "HeavyTriggerBegin" : "HeavyTriggerEnd");
-    }
-
-    PowerFacts facts;
-    facts.state = m_PowerState;
-    facts.zone = p;
-    facts.input = input;
-    facts.inputsActive = InputsActive();
-    facts.inGate = VaroTeleportGate::HeroOverlappedGate() != nullptr;
-    facts.dashOrJetRuns = m_DashDurationLeft > 0.0f || m_JetDurationLeft > 0.0f;
-    if (input.press && p == VaroPower::Jet && JetCheckSart.Get() != nullptr && JetCheckEnd.Get() != nullptr) {
-        const Vec3 a = JetCheckSart->GetTransform().Position();
-        const Vec3 b = JetCheckEnd->GetTransform().Position();
-        const RaycastHit hit =
-            Physics::Linecast({a.x, a.y}, {b.x, b.y}, VaroUtils::GetGroundLayerMask(), TriggerQuery::Ignore);
-        const Vec3 right = GetTransform().Right();
-        facts.jetSurface = hit && std::fabs(hit.normal.x * right.x + hit.normal.y * right.y) < 0.1f;
-    }
-    const PowerDecision decision = DecidePower(facts);
-    CarryOut(static_cast<int>(decision.action));
-    if (decision.action != PowerAction::EndInstantStop) {
-        m_PowerState = decision.next;
-    }
-
-    if (m_PowerState == VaroHeroState::SetupTeleport) {
-        m_TeleportCurrentAngle += Time::Delta() * TeleportRotationSpeed;
-        if (SceneObject* handle = TeleportHandle.Get()) {
-            const HandlePose pose = TeleportHandlePose(GetTransform().Position(), m_TeleportCurrentAngle,
-                                                       m_FacingRight, TeleportRotationRadius);
-            handle->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
-        }
-    }
-}
-
-void VaroHero::EndInstantStop() {
-    m_PowerState = VaroHeroState::None;
-    m_CurInstantStop = false;
-    if (Animator* anim = m_Anim.Get()) {
-        anim->SetTrigger("instantStopTriggerEnd");
-    }
-    if (Body* body = m_RigidBody.Get()) {
-        if (m_InstantStopSpeedReset) {
-            body->SetVelocity({0.0f, 0.0f});
-        }
-        body->SetKinematic(false);
-    }
-}
-
-void VaroHero::CarryOut(int actionValue) {
-    const auto action = static_cast<PowerAction>(actionValue);
-    Animator* anim = m_Anim.Get();
-    Body* body = m_RigidBody.Get();
-    const auto endAim = [&] {
-        if (anim != nullptr) {
-            anim->SetTrigger("instantStopTriggerEnd");
-        }
-        if (body != nullptr) {
-            body->SetKinematic(false);
-        }
-        if (SceneObject* handle = TeleportHandle.Get()) {
-            handle->SetActive(false);
-        }
-    };
-    switch (action) {
-    case PowerAction::Nothing:
-    case PowerAction::Fire:
-    case PowerAction::FireGrenade:
-        // The weapons wire their own calls.
-        break;
-    case PowerAction::CancelTeleport:
-        endAim();
-        break;
-    case PowerAction::EndInstantStop:
-        EndInstantStop();
-        break;
-    case PowerAction::PassGate:
-        if (const VaroTeleportGate* gate = VaroTeleportGate::HeroOverlappedGate()) {
-            if (const VaroTeleportGate* output = gate->OutputGate()) {
-                GetTransform().SetPosition(output->GetTransform().Position());
-                ShakeCam::Shake(shakeCameraParamTeleport, GetTransform().Position());
-            }
-        }
-        break;
-    case PowerAction::StartDash:
-        m_DashDurationLeft = m_DashDuration;
-        if (anim != nullptr) {
-            anim->SetTrigger("DashTrigger");
-        }
-        ShakeCam::Shake(shakeCameraParamDash, GetTransform().Position());
-        break;
-    case PowerAction::SpawnBarrier:
-        if (!BareerModel.empty() && m_Grounded) {
-            const Vec3 at = GetTransform().Position();
-            const float footHeight = m_FootCollider.Get() != nullptr ? m_FootCollider->size.y : 0.0f;
-            if (const auto spot = FindBarrierSpot({at.x, at.y}, GetFrontSign(), distanceDetection,
-                                                  characterHeight, footHeight)) {
-                ShakeCam::Shake(shakeCameraParamBareer, at);
-                InstantiateOptions options;
-                options.position = Vec3{
-                    at.x + static_cast<float>(GetFrontSign()) * (distanceDetection - 0.2f) - spot->offset,
-                    spot->point.y, at.z};
-                if (SceneObject* copy = SceneLoader::Instantiate(BareerModel, options)) {
-                    copy->GetTransform().SetLocalScale({static_cast<float>(GetFrontSign()), 1.0f, 1.0f});
-                    // Pulled far back against a near wall, the barrier would crowd him: he
-                    // steps back by half the pull.
-                    if (const auto* barrier = copy->GetComponent<VaroBareer>();
-                        barrier != nullptr && std::fabs(spot->offset) > barrier->Length * 0.5f) {
-                        Vec3 back = GetTransform().Position();
-                        back.x -= spot->offset * 0.5f;
-                        GetTransform().SetPosition(back);
-                    }
-                }
-            }
-        }
-        if (anim != nullptr) {
-            anim->SetTrigger("BareerTrigger");
-        }
-        break;
-    case PowerAction::StartJet:
-        m_JetDurationLeft = m_JetDuration;
-        break;
-    case PowerAction::StartAim:
-        m_TeleportCurrentAngle = angleStart;
-        if (body != nullptr) {
-            body->SetKinematic(false);
-        }
-        if (anim != nullptr) {
-            anim->SetTrigger("instantStopTriggerBegin");
-        }
-        if (SceneObject* handle = TeleportHandle.Get()) {
-            handle->SetActive(true);
-            if (auto* tester = handle->GetComponent<VaroTeleportOutputTester>()) {
-                tester->ResetTester();
-            }
-        }
-        break;
-    case PowerAction::ConfirmTeleport: {
-        SceneObject* handle = TeleportHandle.Get();
-        const auto* tester = handle != nullptr ? handle->GetComponent<VaroTeleportOutputTester>() : nullptr;
-        if (tester != nullptr && tester->IsValid()) {
-            VaroTeleportGate::CreateTeleportTunnel(TeleportGateModel, GetTransform().Position(),
-                                                   handle->GetTransform().Position());
-        }
-        endAim();
-        break;
-    }
-    case PowerAction::StartInstantStop:
-        Log::Info("None");
-        m_CurInstantStop = true;
-        if (body != nullptr) {
-            body->SetVelocity({0.0f, 0.0f});
-            body->SetKinematic(true);
-        }
-        if (anim != nullptr) {
-            anim->SetTrigger("instantStopTriggerBegin");
-        }
-        break;
-    }
-}
-
-void VaroHero::PowerPhysicsStep(Body& body) {
-    const float step = Time::Get().fixedDeltaTime;
-    if (m_DashDurationLeft > 0.0f) {
-        const float left = m_DashDurationLeft;
-        m_DashDurationLeft -= step;
-        body.SetVelocity({DashSpeed(left, m_DashDuration, m_DashForce, m_FacingRight), body.Velocity().y});
-    }
-    m_wallGrounded = false;
-    if (m_JetDurationLeft > 0.0f) {
-        m_wallGrounded = true;
-        m_JetDurationLeft -= step;
-        body.SetVelocity({0.0f, m_JetForce});
-    }
-    if (m_CurDemat != m_PrevDemat) {
-        SetDematPassThrough(m_CurDemat);
-        m_PrevDemat = m_CurDemat;
-    }
-}
-
 void VaroHero::SetVisible(bool visible) {
-    if (SceneObject* root = m_HeroRoot.Get()) {
+    if (SceneObject* root = m_parts.heroRoot.Get()) {
         root->SetActive(visible);
     }
     // The shadow stays on the ground under a hidden hero unless it is told to fade out.
-    if (SceneObject* shadow = m_ShadowObject.Get()) {
+    if (SceneObject* shadow = m_parts.shadowObject.Get()) {
         if (auto* drop = shadow->GetComponent<VaroShadow>()) {
             drop->SetAlphaMultiplier(visible ? 1.0f : 0.0f);
         }
@@ -538,8 +370,8 @@ void VaroHero::OnAfterFrame() {
     }
     // With a board, its lower limit applies; without one, the optional limit of this hero.
     const float y = GetTransform().Position().y;
-    if (const VaroBoard* board = VaroBoard::GetCurrent()) {
-        if (!dying && y < board->VaroeHeroLowerPosition) {
+    if (const HeroBoardLink::Board* board = HeroBoardLink::Current()) {
+        if (!dying && board->heroLowerPosition && y < board->heroLowerPosition()) {
             Die(false);
         }
     } else if (m_FallDeathWithoutBoard && y < m_LowerPositionWithoutBoard) {
@@ -549,46 +381,32 @@ void VaroHero::OnAfterFrame() {
 
 // --- Physics step ----------------------------------------------------------------------------
 
-void VaroHero::TestGround() {
-    const bool wasGrounded = m_Grounded;
-    m_Grounded = false;
-    m_wallGrounded = false;
-    if (const CapsuleCollider* foot = m_FootCollider.Get()) {
-        const Aabb bounds = foot->GetBounds();
-        const Vec2 center = bounds.Center() - Vec2{0.0f, k_GroundedRadius};
-        for (const Collider* c : Physics::OverlapCapsuleAll(center, floorDetectorSize, foot->direction, 0.0f,
-                                                            VaroUtils::GetGroundLayerMask())) {
-            if (&c->Object() != &Object()) {
-                m_Grounded = true;
-                break;
-            }
-        }
-    }
-    const float vy = m_RigidBody->Velocity().y;
-    if (Animator* anim = m_Anim.Get()) {
-        anim->SetBool("Ground", m_Grounded);
-        anim->SetFloat("vSpeed", vy);
-    }
-    if (vy < 0.01f && !wasGrounded && m_Grounded) {
-        PlayLandSound();
-    }
+HeroMotorSettings VaroHero::MotorSettings() const {
+    HeroMotorSettings s;
+    s.maxSpeed = m_MaxSpeed;
+    s.crouchSpeed = m_CrouchSpeed;
+    s.airControl = m_AirControl;
+    s.dashForce = m_DashForce;
+    s.dashDuration = m_DashDuration;
+    s.jetForce = m_JetForce;
+    s.jetDuration = m_JetDuration;
+    s.heavyGravityScale = m_HeavyGravityScale;
+    s.initGravityScale = m_InitGravityScale;
+    return s;
 }
 
-void VaroHero::RunByInput() {
-    float h = 0.0f;
-    bool crouch = false;
-    if (!m_CurDemat) {
-        h = m_HudMove;
-        if (h == 0.0f) {
-            if (!InputsActive() || m_CurHeavy) {
-                VaroFx::StopClearFxGroup(FxRun.Get());
-            } else {
-                crouch = Input::GetKeyDown(Key::LeftControl);
-                h = Input::GetAxis("Horizontal");
-            }
+HeroRunInput VaroHero::ReadRunInput() {
+    // The on-screen input comes first and the heavy power does not block it.
+    HeroRunInput input{m_HudMove, false};
+    if (input.move == 0.0f) {
+        if (!InputsActive() || m_CurHeavy) {
+            VaroFx::StopClearFxGroup(FxRun.Get());
+        } else {
+            input.crouch = Input::GetKeyDown(Key::LeftControl);
+            input.move = Input::GetAxis("Horizontal");
         }
     }
-    Move(m_PowerState == VaroHeroState::SetupTeleport ? 0.0f : h, crouch);
+    return input;
 }
 
 void VaroHero::OnPhysicsStep() {
@@ -596,79 +414,55 @@ void VaroHero::OnPhysicsStep() {
         m_HudAction = false;
         m_HudMove = 0.0f;
     }
-    Body* body = m_RigidBody.Get();
+    Body* body = m_parts.rigidBody.Get();
     if (body == nullptr || m_PowerState == VaroHeroState::InstantStop ||
         m_PowerState == VaroHeroState::Dead) {
         return;
     }
-    TestGround();
-    // While a dash or a jet runs the hero does not steer.
-    PowerPhysicsStep(*body);
-    if (Animator* anim = m_Anim.Get()) {
-        anim->SetBool("WallrunBool", m_wallGrounded);
+    SceneWorld world(*this, *body);
+    const HeroMotorPowers powers{m_CurDemat, m_CurHeavy, m_CurInstantStop,
+                                 m_PowerState == VaroHeroState::SetupTeleport};
+    const HeroMotorReport report =
+        m_motor.Step(world, MotorSettings(), powers, Time::Get().fixedDeltaTime, Time::Delta());
+    if (m_CurDemat != m_PrevDemat) {
+        SetDematPassThrough(m_CurDemat);
+        m_PrevDemat = m_CurDemat;
     }
-    if (m_DashDurationLeft <= 0.0f && m_JetDurationLeft <= 0.0f) {
-        RunByInput();
-    }
-    if (m_CurWindForce.x != 0.0f || m_CurWindForce.y != 0.0f) {
-        if (!m_CurDemat && !m_CurHeavy && !m_CurInstantStop) {
-            // The horizontal force is a speed, the vertical one an acceleration.
-            const Vec2 v = body->Velocity();
-            body->SetVelocity({v.x + m_CurWindForce.x, v.y + m_CurWindForce.y * Time::Delta()});
-        }
-        m_CurWindForce = {};
-    }
-    const float gravity = m_InitGravityScale * (m_CurHeavy ? m_HeavyGravityScale : 1.0f);
-    if (body->gravityScale != gravity) {
-        body->SetGravityScale(gravity);
-    }
+    PresentStep(report);
 }
 
-void VaroHero::Move(float a_move, bool a_crouch) {
-    bool crouch = a_crouch;
-    if (!a_crouch && m_Crouch) {
-        // Stays down while something is just over his head.
-        const SceneObject* ceiling = m_CeilingCheck.Get();
-        const Vec3 at = ceiling != nullptr ? ceiling->GetTransform().Position() : GetTransform().Position();
-        crouch = ceiling != nullptr &&
-                 Physics::OverlapCircle({at.x, at.y}, k_CeilingRadius, m_WhatIsGround) != nullptr;
+void VaroHero::PresentStep(const HeroMotorReport& report) {
+    Animator* anim = m_parts.anim.Get();
+    if (anim != nullptr) {
+        anim->SetBool("Ground", report.grounded);
+        anim->SetFloat("vSpeed", report.verticalSpeed);
+        anim->SetBool("WallrunBool", report.wallRunning);
+        if (report.crouching) {
+            anim->SetBool("Crouch", *report.crouching);
+        }
+        if (report.runSpeed) {
+            anim->SetFloat("Speed", *report.runSpeed);
+        }
     }
-    m_Crouch = crouch;
-    if (Animator* anim = m_Anim.Get()) {
-        anim->SetBool("Crouch", crouch);
+    if (report.landed) {
+        PlayLandSound();
     }
-    if (!m_Grounded && !m_AirControl) {
-        return;
+    if (report.runSpeed) {
+        if (report.walking) {
+            PlayWalkSound();
+        } else {
+            StopWalkSound();
+        }
     }
-    if ((m_FacingRight && a_move < 0.0f) || (!m_FacingRight && a_move > 0.0f)) {
-        Flip();
-    }
-    if (crouch) {
-        a_move *= m_CrouchSpeed;
-    }
-    if (Animator* anim = m_Anim.Get()) {
-        anim->SetFloat("Speed", std::fabs(a_move));
-    }
-    if (std::fabs(a_move) > 0.1f && m_Grounded) {
-        PlayWalkSound();
-    } else {
-        StopWalkSound();
-    }
-    const Vec3 pos = GetTransform().Position();
-    const Vec3 right = GetTransform().Right();
-    const Vec2 facing{right.x, right.y};
-    const int ground = VaroUtils::GetGroundLayerMask();
-    if (Physics::Raycast({pos.x, pos.y - k_WallRayLow}, facing, k_WallRayLength, ground) ||
-        Physics::Raycast({pos.x, pos.y + k_WallRayHigh}, facing, k_WallRayLength, ground)) {
-        return; // against a wall: he does not push into it
-    }
-    Body* body = m_RigidBody.Get();
-    body->SetVelocity({a_move * m_MaxSpeed, body->Velocity().y});
 }
 
 void VaroHero::Flip() {
-    m_FacingRight = !m_FacingRight;
-    GetTransform().SetLocalRotation(m_FacingRight ? Quat() : Quat::Euler(0.0f, 180.0f, 0.0f));
+    m_motor.Turn();
+    ApplyFacing();
+}
+
+void VaroHero::ApplyFacing() {
+    GetTransform().SetLocalRotation(FacingRight() ? Quat() : Quat::Euler(0.0f, 180.0f, 0.0f));
 }
 
 int VaroHero::GetFrontSign() const {
@@ -726,70 +520,79 @@ void VaroHero::InflicDamage(float damage) {
 void VaroHero::Die(bool quickRestart) {
     dying = true;
     if (m_PowerState == VaroHeroState::SetupTeleport || m_PowerState == VaroHeroState::InstantStop) {
-        if (Animator* anim = m_Anim.Get()) {
+        if (Animator* anim = m_parts.anim.Get()) {
             anim->SetTrigger("instantStopTriggerEnd");
         }
     }
     m_CurLifePoints = 0.0f;
-    // The respawn record (board and camera) and the death notice to the achievements join
-    // here with their owners; a quick restart does not count as a death.
-    StartRoutine(ReloadLevelOnDeath(quickRestart));
+    DeathSteps(quickRestart);
+    // The level flow waits and resets the level; a quick restart does not count as a death.
+    // The death notice to the achievements joins here with its owner.
+    const VaroLevelEvents::HeroDeath death{quickRestart, WaitingTimeBeforeReLoad};
+    if (!VaroLevelEvents::HeroDied().Publish(death)) {
+        StartRoutine(ReloadWithoutLevelFlow(quickRestart));
+    }
 }
 
-Routine VaroHero::ReloadLevelOnDeath(bool quick) {
+void VaroHero::DeathSteps(bool quick) {
     SceneObject& self = Object();
     for (Collider* collider : self.GetComponents<Collider>()) {
         collider->SetEnabled(false);
     }
-    Body* body = m_RigidBody.Get();
+    Body* body = m_parts.rigidBody.Get();
     if (body != nullptr) {
         body->SetKinematic(true);
     }
     m_PowerState = VaroHeroState::Dead;
-    if (VaroBoard::GetCurrent() != nullptr) {
-        const Camera* camera = VaroManageCamera::Single().GetMainCamera();
-        VaroBoard::SetCurrentAsRespawn(camera != nullptr ? camera->GetTransform().Position() : Vec3{});
+    // The board keeps itself as the respawn before the level hears of the death: a reset that
+    // follows at once already brings that board back.
+    if (const HeroBoardLink::Board* board = HeroBoardLink::Current()) {
+        if (board->recordRespawn) {
+            board->recordRespawn();
+        }
     } else {
         Log::Warning("No current VaroBoard on death");
     }
     if (body != nullptr) {
         body->SetVelocity({0.0f, 0.0f});
     }
-    if (!quick) {
-        SceneObject* deathFx = FxCharacterDead.Get();
-        for (std::size_t i = 0; i < self.ChildCount(); ++i) {
-            if (SceneObject* child = self.Child(i); child != deathFx) {
-                child->SetActive(false);
-            }
-        }
-        if (deathFx != nullptr) {
-            deathFx->SetActive(true);
-            // Its systems play from the start on every death, not only on their first frame.
-            VaroFx::PlayFxGroupWithoutHero(deathFx);
-        }
-        if (AudioSource* source = audioPower2d.Get()) {
-            source->clip = audioDeath;
-            source->loop = false;
-            source->Play();
-        }
-        co_await WaitSeconds{WaitingTimeBeforeReLoad};
-    } else if (TransitionCamera* transition = TransitionCamera::instance()) {
-        if (Animator* animator = transition->animator()) {
-            animator->SetTrigger("quick");
+    if (quick) {
+        return;
+    }
+    SceneObject* deathFx = FxCharacterDead.Get();
+    for (std::size_t i = 0; i < self.ChildCount(); ++i) {
+        if (SceneObject* child = self.Child(i); child != deathFx) {
+            child->SetActive(false);
         }
     }
-    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
-        levels->ReloadCurrentLevelBehind(TransitionCamera::ETransition::dead);
-    } else {
-        LaunchNextLevel();
+    if (deathFx != nullptr) {
+        deathFx->SetActive(true);
+        // Its systems play from the start on every death, not only on their first frame.
+        VaroFx::PlayFxGroupWithoutHero(deathFx);
+    }
+    if (AudioSource* source = audioPower2d.Get()) {
+        source->clip = audioDeath;
+        source->loop = false;
+        source->Play();
     }
 }
 
-void VaroHero::LaunchNextLevel() {
-    if (VaroManageLevels* levels = VaroManageLevels::Single()) {
-        levels->ReloadCurrentLevel();
-        return;
+Routine VaroHero::ReloadWithoutLevelFlow(bool quick) {
+    if (!quick) {
+        co_await WaitSeconds{WaitingTimeBeforeReLoad};
     }
+    ReloadActiveScene();
+}
+
+void VaroHero::LaunchNextLevel() {
+    // The level flow resets the level in place; without one the scene loads again.
+    const VaroLevelEvents::ResetRequest reset{VaroLevelEvents::Cover::None, {}};
+    if (!VaroLevelEvents::ResetRequested().Publish(reset)) {
+        ReloadActiveScene();
+    }
+}
+
+void VaroHero::ReloadActiveScene() {
     SceneManager& scenes = Engine::Current().Scenes();
     const Scene* active = scenes.ActiveScene();
     if (active == nullptr) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "framework/VaroMono.h"
+#include "hero/VaroHeroMotor.h"
+#include "hero/VaroHeroPowerRules.h"
 #include "hero/VaroHeroState.h"
 #include "hero/VaroPower.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "platform/SceneSingleton.h"
 #include "platform/audio/AudioClip.h"
 
 #include <vector>
@@ -18,12 +21,16 @@ class CapsuleCollider;
 class SpriteRenderer;
 
 // The player's robot: one per level scene. He has no jump of his own; he runs, crouches, falls,
-// takes wind and damage, and dies. Every physics step he tests the ground under his foot
+// takes wind and damage, and dies. Every physics step his motor tests the ground under his foot
 // capsule and runs by his input; every frame he looks up the power zone under him and shows or
 // hides himself; after every frame he checks whether he fell below the level.
 //
 // Facing is a rotation (0 or 180 degrees about the vertical axis), never a negative scale, so
 // his right axis points where he faces.
+//
+// At his death he does his own steps (colliders off, frozen, the death effect) and tells the
+// level (VaroLevelEvents::HeroDied); the level flow waits and resets the level. With nobody
+// listening he reloads the scene himself.
 class VaroHero : public VaroMono {
 public:
     // Settings (scene data).
@@ -68,65 +75,40 @@ public:
     int shakeCameraParamDash = 0;
     int shakeCameraParamBareer = 0;
     int shakeCameraParamTeleport = 0;
-    float m_TeleportCurrentAngle = 0.0f;
 
-    // Found when created.
-    Ref<SceneObject> m_HitBox;
-    Ref<SceneObject> m_CeilingCheck;
-    Ref<SceneObject> m_HeroRoot; // the visible body
-    Ref<SpriteRenderer> m_BodySprite;
-    Ref<SceneObject> m_ShadowObject;
-    Ref<SceneObject> m_GroundCheck;
-    Ref<SceneObject> m_BarrierGroundCheckFrom;
-    Ref<SceneObject> m_BarrierGroundCheckTo;
-    Ref<Animator> m_Anim;
-    Ref<Body> m_RigidBody;
-    Ref<CapsuleCollider> m_FootCollider;
+    // The parts of his object tree, found when he is created.
+    struct Parts {
+        Ref<SceneObject> hitBox;
+        Ref<SceneObject> ceilingCheck;
+        Ref<SceneObject> heroRoot; // the visible body
+        Ref<SpriteRenderer> bodySprite;
+        Ref<SceneObject> shadowObject;
+        Ref<SceneObject> groundCheck;
+        Ref<SceneObject> barrierGroundCheckFrom;
+        Ref<SceneObject> barrierGroundCheckTo;
+        Ref<Animator> anim;
+        Ref<Body> rigidBody;
+        Ref<CapsuleCollider> footCollider;
+    };
 
-    // Run-time state.
-    float m_CurLifePoints = 0.0f;
-    VaroHeroState m_PowerState = VaroHeroState::None;
-    bool m_Grounded = false;
-    bool m_FacingRight = true;
-    float m_HudMove = 0.0f;
-    bool m_HudAction = false;
-    bool pressedTouch = false;
-    bool activated = false;
-    bool activeInputs = true;
-    Vec3 velocityTemp{};
-    bool dying = false;
-    Vec2 m_CurWindForce{};
-    float m_InitGravityScale = -1.0f;
-    int startedLayer = 0;
-    std::vector<bool> childSaveEnableStatut;
-    Vec2 floorDetectorSize{};
-    float characterHeight = 0.0f;
-    ClipHandle audioWalk;
-    ClipHandle audioLand;
-
-    // Power state the movement reads (the powers set it).
-    VaroPower m_CurPowerAtPosition = VaroPower::None;
-    bool m_CurDemat = false;
-    bool m_PrevDemat = false;
-    bool m_CurHeavy = false;
-    bool m_CurInstantStop = false;
-    bool m_wallGrounded = false;
-    float m_DashDurationLeft = 0.0f;
-    float m_JetDurationLeft = 0.0f;
-
-    static constexpr float k_GroundedRadius = 0.2f; // the ground test sits this far below the foot
+    // The ground test sits this far below the foot.
+    static constexpr float k_GroundedRadius = 0.2f;
     static constexpr float k_CeilingRadius = 0.01f;
     // The wall-stop rays: from below and above the hero's position, along his facing.
     static constexpr float k_WallRayLow = 3.01f;
     static constexpr float k_WallRayHigh = 0.905f;
     static constexpr float k_WallRayLength = 1.6f;
 
-    // The hero; when none is cached, the first one found in the loaded scenes.
+    // The hero; when none is recorded, the first live one found in the loaded scenes.
     static VaroHero* Single();
-    // Whether the painter is in paint mode (false while there is no painter).
+    // Whether the current board's painter is in paint mode (false without a board).
     static bool PaintModeActive();
+    // Plays an effect group turned to the hero's facing; nothing without a hero.
+    static void PlayFxGroupFacing(SceneObject* group);
 
+    // Inputs are active when enabled and the player is not painting.
     bool InputsActive() const;
+    bool InputsEnabled() const { return activeInputs; }
     void SetInputsActive(bool value) { activeInputs = value; }
     // On-screen controls.
     void MovementSet(float value);
@@ -140,14 +122,27 @@ public:
     void Flip();
     int GetFrontSign() const;
     // Wind for the next physics step only.
-    void ApplyWind(Vec2 a_force) { m_CurWindForce = a_force; }
+    void ApplyWind(Vec2 a_force) { m_motor.ApplyWind(a_force); }
     // Reloads the current level (available to animation events).
     void LaunchNextLevel();
-    void Move(float a_move, bool a_crouch);
 
-    bool FacingRight() const { return m_FacingRight; }
+    const Parts& Found() const { return m_parts; }
+    const VaroHeroMotor& Motor() const { return m_motor; }
+    VaroHeroState PowerState() const { return m_PowerState; }
+    bool Grounded() const { return m_motor.Grounded(); }
+    bool FacingRight() const { return m_motor.FacingRight(); }
     bool Dying() const { return dying; }
-    bool Crouching() const { return m_Crouch; }
+    bool Crouching() const { return m_motor.Crouching(); }
+    float LifePoints() const { return m_CurLifePoints; }
+    float HudMove() const { return m_HudMove; }
+    float InitGravityScale() const { return m_InitGravityScale; }
+    Vec2 FloorDetectorSize() const { return floorDetectorSize; }
+    float CharacterHeight() const { return characterHeight; }
+    // Whether each direct child was active when he was created.
+    const std::vector<bool>& RecordedChildStates() const { return childSaveEnableStatut; }
+    const ClipHandle& WalkClip() const { return audioWalk; }
+    const ClipHandle& LandClip() const { return audioLand; }
+    float TeleportAngle() const { return m_TeleportCurrentAngle; }
     VaroPower CurrentPowerAtPosition() const { return m_CurPowerAtPosition; }
     bool CurrentDemat() const { return m_CurDemat; }
     bool CurrentHeavy() const { return m_CurHeavy; }
@@ -169,26 +164,63 @@ protected:
     void Reset() override;
 
 private:
+    class SceneWorld;
+    friend struct VaroHeroTestAccess; // tests put him in a power state without a zone
+
+    // Powers (VaroHeroPowers.cpp).
     void HandlePowers();
+    void CarryOut(PowerAction action);
     void EndInstantStop();
-    void CarryOut(int action);
-    void PowerPhysicsStep(Body& body);
+    void SpawnBarrier();
+    void TurnTeleportHandle();
+
+    HeroMotorSettings MotorSettings() const;
+    HeroRunInput ReadRunInput();
+    void PresentStep(const HeroMotorReport& report);
+    void ApplyFacing();
     void PlaceOnSpawnPoint();
-    void TestGround();
-    void RunByInput();
     void SetVisible(bool visible);
     void PlayWalkSound();
     void StopWalkSound();
     void PlayLandSound();
-    Routine ReloadLevelOnDeath(bool quick);
+    void DeathSteps(bool quick);
+    Routine ReloadWithoutLevelFlow(bool quick);
+    void ReloadActiveScene();
+
+    Parts m_parts;
+    VaroHeroMotor m_motor;
+
+    float m_CurLifePoints = 0.0f;
+    VaroHeroState m_PowerState = VaroHeroState::None;
+    float m_HudMove = 0.0f;
+    bool m_HudAction = false;
+    bool pressedTouch = false;
+    bool activated = false;
+    bool activeInputs = true;
+    Vec3 velocityTemp{};
+    bool dying = false;
+    float m_InitGravityScale = -1.0f;
+    int startedLayer = 0;
+    std::vector<bool> childSaveEnableStatut;
+    Vec2 floorDetectorSize{};
+    float characterHeight = 0.0f;
+    ClipHandle audioWalk;
+    ClipHandle audioLand;
+
+    // Power state the movement reads (the powers set it).
+    VaroPower m_CurPowerAtPosition = VaroPower::None;
+    bool m_CurDemat = false;
+    bool m_PrevDemat = false;
+    bool m_CurHeavy = false;
+    bool m_CurInstantStop = false;
+    float m_TeleportCurrentAngle = 0.0f;
 
     bool m_duplicate = false; // a second hero, removing itself
-    bool m_Crouch = false;    // mirrors the animator's "Crouch"
     bool m_paused = false;
     bool m_kinematicBeforePause = false;
 
-    static Ref<VaroHero> _instance;
-    static const bool s_resetHook;
+    using Singleton = SceneSingleton<VaroHero, SingletonRules{.scanScenes = true, .skipDying = true}>;
+    static Singleton _instance;
 };
 
 } // namespace varo

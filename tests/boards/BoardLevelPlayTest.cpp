@@ -77,7 +77,7 @@ protected:
 
     float X() const { return hero->GetTransform().Position().x; }
     float Y() const { return hero->GetTransform().Position().y; }
-    Vec2 Velocity() const { return hero->m_RigidBody->Velocity(); }
+    Vec2 Velocity() const { return hero->Found().rigidBody->Velocity(); }
     bool In(VaroPower power) const { return hero->CurrentPowerAtPosition() == power; }
     std::string Current() const {
         const VaroBoard* board = VaroBoard::GetCurrent();
@@ -124,7 +124,7 @@ TEST_F(BoardLevelPlayTest, EveryPowerOfTheLevelIsUsedOnTheWayToTheLevelEnd) {
     PaintAndPlay(
         "Board01",
         {{VaroPower::Bareer, {-14, -1, 0}}, {VaroPower::Heavy, {-8, -1, 0}}, {VaroPower::Dash, {-1, -1, 0}}});
-    ASSERT_TRUE(StepUntil([&] { return hero->m_Grounded; }, 30, "the hero on the floor"));
+    ASSERT_TRUE(StepUntil([&] { return hero->Grounded(); }, 30, "the hero on the floor"));
     SceneObject* shadow = hero->Object().FindChild("Shadow/ShadowSprite");
     ASSERT_NE(shadow, nullptr);
     const auto* shadowSprite = shadow->GetComponent<SpriteRenderer>();
@@ -147,11 +147,11 @@ TEST_F(BoardLevelPlayTest, EveryPowerOfTheLevelIsUsedOnTheWayToTheLevelEnd) {
     Key(Key::Space, true);
     Step(3);
     EXPECT_TRUE(hero->CurrentHeavy());
-    EXPECT_FLOAT_EQ(hero->m_RigidBody->gravityScale, 9.0f) << "heavy triples his gravity";
+    EXPECT_FLOAT_EQ(hero->Found().rigidBody->gravityScale, 9.0f) << "heavy triples his gravity";
     EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f) << "a heavy hero does not run";
     Action(false);
     Step();
-    EXPECT_FLOAT_EQ(hero->m_RigidBody->gravityScale, 3.0f);
+    EXPECT_FLOAT_EQ(hero->Found().rigidBody->gravityScale, 3.0f);
 
     ASSERT_TRUE(StepUntil([&] { return In(VaroPower::Dash); }, 100, "the dash zone"));
     Action(true);
@@ -182,7 +182,7 @@ TEST_F(BoardLevelPlayTest, EveryPowerOfTheLevelIsUsedOnTheWayToTheLevelEnd) {
             Action(true);
             const Vec3 frozen = hero->GetTransform().Position();
             Step(5);
-            EXPECT_EQ(hero->m_PowerState, VaroHeroState::InstantStop);
+            EXPECT_EQ(hero->PowerState(), VaroHeroState::InstantStop);
             EXPECT_NEAR(Y(), frozen.y, 1e-3f) << "stopped in mid-air";
             Action(false);
             ++stops;
@@ -221,7 +221,7 @@ TEST_F(BoardLevelPlayTest, EveryPowerOfTheLevelIsUsedOnTheWayToTheLevelEnd) {
     ASSERT_TRUE(In(VaroPower::Teleport));
     Action(true);
     Action(false);
-    ASSERT_EQ(hero->m_PowerState, VaroHeroState::SetupTeleport);
+    ASSERT_EQ(hero->PowerState(), VaroHeroState::SetupTeleport);
     SceneObject* handle = hero->TeleportHandle.Get();
     ASSERT_NE(handle, nullptr);
     EXPECT_TRUE(handle->ActiveSelf()) << "the aiming handle shows";
@@ -232,7 +232,7 @@ TEST_F(BoardLevelPlayTest, EveryPowerOfTheLevelIsUsedOnTheWayToTheLevelEnd) {
     ASSERT_TRUE(StepUntil(
         [&] {
             sawBlocked = sawBlocked || !tester->IsValid();
-            return hero->m_TeleportCurrentAngle > -30.0f && tester->IsValid();
+            return hero->TeleportAngle() > -30.0f && tester->IsValid();
         },
         150, "a free spot past the wall"));
     EXPECT_TRUE(sawBlocked) << "the marker never met the wall";

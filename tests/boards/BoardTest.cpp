@@ -195,16 +195,16 @@ TEST_F(BoardTest, IntroLocksInputsForTheClipAndPlaysOnceWhenAsked) {
     parts.board->playAnimationOnlyOnce = true;
     parts.object->SetActive(true);
     parts.board->ActivateBoard(true);
-    EXPECT_FALSE(hero->activeInputs);
+    EXPECT_FALSE(hero->InputsEnabled());
     EXPECT_TRUE(animator.Enabled());
     Step(60); // 1 s
-    EXPECT_FALSE(hero->activeInputs);
+    EXPECT_FALSE(hero->InputsEnabled());
     Step(70);
-    EXPECT_TRUE(hero->activeInputs);
+    EXPECT_TRUE(hero->InputsEnabled());
     EXPECT_FALSE(animator.Enabled());
     EXPECT_FALSE(parts.board->cameraPlayAnimationBeforeActivateBoard);
     parts.board->ActivateBoard(true); // a retry: no intro again
-    EXPECT_TRUE(hero->activeInputs);
+    EXPECT_TRUE(hero->InputsEnabled());
 }
 
 } // namespace

@@ -49,7 +49,6 @@ using FxGroups = FxTest;
 using FxPool = FxTest;
 
 TEST_F(FxRegistry, DisabledEffectsSpawnNothingButGroupsStillPlay) {
-    Hero();
     Registry(false);
     EXPECT_TRUE(log.Contains("Effects : FX Are disabled.", LogLevel::Warning));
     EXPECT_FALSE(VaroFx::FxEnabled());
@@ -57,7 +56,7 @@ TEST_F(FxRegistry, DisabledEffectsSpawnNothingButGroupsStillPlay) {
     EXPECT_EQ(Count("FxSmokePuff"), 0u);
     SceneObject& group = Make("Group");
     ParticleSystem& p = System(group, "Sparks");
-    VaroFx::PlayFxGroup(&group);
+    VaroFx::PlayFxGroup(&group, true);
     EXPECT_TRUE(p.IsPlaying());
 }
 
@@ -96,8 +95,7 @@ TEST_F(FxRegistry, CopiesLiveFiveSecondsAndExpireOnePerFrame) {
     EXPECT_EQ(Count("FxSmokePuff"), 0u);
 }
 
-TEST_F(FxGroups, PlayedGroupsTurnToTheHerosFacing) {
-    VaroHero& hero = Hero();
+TEST_F(FxGroups, PlayedGroupsTurnToTheFacingTheyAreGiven) {
     SceneObject& group = Make("Group");
     ParticleSystem& own = group.AddComponent<ParticleSystem>();
     own.playAtStart = false;
@@ -113,10 +111,7 @@ TEST_F(FxGroups, PlayedGroupsTurnToTheHerosFacing) {
     };
     const Case cases[] = {{true, 1, 1, 1}, {false, -1, -1, 1}, {true, 1, 1, 1}};
     for (const Case& c : cases) {
-        if (hero.FacingRight() != c.facingRight) {
-            hero.Flip();
-        }
-        VaroFx::PlayFxGroup(&group);
+        VaroFx::PlayFxGroup(&group, c.facingRight);
         EXPECT_EQ(plain.GetTransform().LocalScale().x, c.plain) << c.facingRight;
         EXPECT_EQ(mirrored.GetTransform().LocalScale().x, c.mirrored) << c.facingRight;
         EXPECT_EQ(distortion.GetTransform().LocalScale().x, c.distortion) << c.facingRight;
@@ -132,13 +127,23 @@ TEST_F(FxGroups, PlayedGroupsTurnToTheHerosFacing) {
     EXPECT_FLOAT_EQ(VaroFx::DurationFxGroup(&group), 5.0f);
     EXPECT_FLOAT_EQ(VaroFx::DurationFxGroup(nullptr), 0.0f);
 
-    SceneObject::DestroyImmediate(&hero.Object());
     SceneObject& other = Make("Other");
     ParticleSystem& alone = System(other, "Alone");
-    VaroFx::PlayFxGroup(&other);
-    EXPECT_FALSE(alone.IsPlaying()) << "no hero, nothing plays";
     VaroFx::PlayFxGroupWithoutHero(&other);
     EXPECT_TRUE(alone.IsPlaying());
+}
+
+// The hero's effects (his barrier's, the painter's) turn to his facing, and play only with him.
+TEST_F(FxGroups, TheHerosEffectsTurnToHisFacingAndNeedHim) {
+    SceneObject& group = Make("Group");
+    ParticleSystem& plain = System(group, "Plain");
+    VaroHero::PlayFxGroupFacing(&group);
+    EXPECT_FALSE(plain.IsPlaying()) << "no hero, nothing plays";
+    VaroHero& hero = Hero();
+    hero.Flip();
+    VaroHero::PlayFxGroupFacing(&group);
+    EXPECT_TRUE(plain.IsPlaying());
+    EXPECT_EQ(plain.GetTransform().LocalScale().x, -1.0f);
 }
 
 TEST_F(FxPool, ReturnedObjectsAreReusedAndEndThemselves) {
@@ -150,7 +155,7 @@ TEST_F(FxPool, ReturnedObjectsAreReusedAndEndThemselves) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Object().Name(), "FxImpact");
     EXPECT_EQ(first->Object().Parent(), &pool->Object());
-    first->Launch();
+    first->Launch(true);
     EXPECT_TRUE(first->Object().ActiveInHierarchy());
     Step(60); // durationFx 0.8 s
     EXPECT_FALSE(first->Object().ActiveSelf());
@@ -171,14 +176,14 @@ TEST_F(FxPool, KillThemAllEndsReusedObjectsOnceAndForgetsDestroyedOnes) {
     Hero();
     VaroFxPool* pool = VaroFxPool::single();
     VaroFxObject* a = pool->GetBullet("FxImpact");
-    a->Launch();
+    a->Launch(true);
     a->End();
     VaroFxObject* reused = pool->GetBullet("FxImpact");
     ASSERT_EQ(reused, a);
-    reused->Launch();
+    reused->Launch(true);
     VaroFxObject* doomed = pool->GetBullet("FxImpact");
     doomed->autoDestroy = true;
-    doomed->Launch();
+    doomed->Launch(true);
     ASSERT_EQ(pool->_current.size(), 2u) << "a reused object is handed out again";
 
     VaroFxPool::KillThemAll();
@@ -199,7 +204,7 @@ TEST_F(FxPool, AnObjectThatDestroysItselfLeavesTheHandedOutList) {
     VaroFxPool* pool = VaroFxPool::single();
     VaroFxObject* fx = pool->GetBullet("FxImpact");
     fx->autoDestroy = true;
-    fx->Launch();
+    fx->Launch(true);
     Step(60);
     EXPECT_TRUE(pool->_current.empty());
     VaroFxPool::KillThemAll(); // nothing left to end

@@ -13,6 +13,20 @@
 
 #include <string>
 
+namespace varo {
+
+// Puts the hero in a power state without a zone under him and the action held.
+struct VaroHeroTestAccess {
+    static void Hold(VaroHero& hero, bool demat, bool heavy, bool instantStop = false) {
+        hero.m_CurDemat = demat;
+        hero.m_CurHeavy = heavy;
+        hero.m_CurInstantStop = instantStop;
+    }
+    static void SetState(VaroHero& hero, VaroHeroState state) { hero.m_PowerState = state; }
+};
+
+} // namespace varo
+
 namespace varo::test {
 
 // The shipped hero template on real colliders, one physics step per frame. The template puts
@@ -52,11 +66,11 @@ protected:
         Floor();
         VaroHero& hero = SpawnHero({x, kFeet + 0.02f});
         Step(5);
-        EXPECT_TRUE(hero.m_Grounded);
+        EXPECT_TRUE(hero.Grounded());
         return hero;
     }
 
-    Body& BodyOf(VaroHero& hero) { return *hero.m_RigidBody; }
+    Body& BodyOf(VaroHero& hero) { return *hero.Found().rigidBody; }
     Vec2 Velocity(VaroHero& hero) { return BodyOf(hero).Velocity(); }
 
     InputModule& Devices() {

@@ -38,10 +38,10 @@ TEST_F(HeroPowerActionsTest, DashStartsFastAndDecays) {
     hero->UseAction(true);
     Step(2);
     hero->UseAction(false);
-    const float early = hero->m_RigidBody->Velocity().x;
+    const float early = hero->Found().rigidBody->Velocity().x;
     EXPECT_GT(early, 99.0f); // the solver caps a body's travel per step
     Step(26);
-    EXPECT_LT(hero->m_RigidBody->Velocity().x, early);
+    EXPECT_LT(hero->Found().rigidBody->Velocity().x, early);
     EXPECT_GT(hero->GetTransform().Position().x - startX, 20.0f);
 }
 
@@ -50,13 +50,13 @@ TEST_F(HeroPowerActionsTest, InstantStopFreezesInTheAirUntilReleased) {
     Step(5);
     hero->UseAction(true);
     Step(2);
-    EXPECT_EQ(hero->m_PowerState, VaroHeroState::InstantStop);
+    EXPECT_EQ(hero->PowerState(), VaroHeroState::InstantStop);
     const float y = hero->GetTransform().Position().y;
     Step(30);
     EXPECT_NEAR(hero->GetTransform().Position().y, y, 1e-3f);
     hero->UseAction(false);
     Step(2);
-    EXPECT_EQ(hero->m_PowerState, VaroHeroState::None);
+    EXPECT_EQ(hero->PowerState(), VaroHeroState::None);
     Step(20);
     EXPECT_LT(hero->GetTransform().Position().y, y - 0.5f);
 }
@@ -83,7 +83,7 @@ TEST_F(HeroPowerActionsTest, BarrierAgainstANearWallStepsTheHeroBack) {
     wall.AddComponent<BoxCollider>().size = {1, 8};
     VaroHero* hero = MakeScene(VaroPower::Bareer, {0, 0.2f, 0}, {0, 0, 0});
     Step(10);
-    ASSERT_TRUE(hero->m_Grounded);
+    ASSERT_TRUE(hero->Grounded());
     const float startX = hero->GetTransform().Position().x;
     hero->UseAction(true);
     Step(2);

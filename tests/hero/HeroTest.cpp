@@ -27,26 +27,27 @@ TEST_F(HeroSetup, FindsHisPartsAndIsTheOnlyHero) {
     Floor();
     VaroHero& hero = SpawnHero({0, kFeet + 0.02f});
     EXPECT_EQ(VaroHero::Single(), &hero);
-    EXPECT_EQ(hero.m_HitBox->Name(), "HeroHitBox");
-    EXPECT_EQ(hero.m_CeilingCheck->Name(), "CeilingCheck");
-    EXPECT_EQ(hero.m_HeroRoot->Name(), "Hero");
-    EXPECT_EQ(hero.m_BodySprite->Object().Name(), "Hero_Body");
-    EXPECT_TRUE(hero.m_ShadowObject && hero.m_GroundCheck && hero.m_BarrierGroundCheckFrom &&
-                hero.m_BarrierGroundCheckTo && hero.m_Anim && hero.m_RigidBody && hero.m_FootCollider);
-    EXPECT_FLOAT_EQ(hero.m_InitGravityScale, 3.0f);
+    EXPECT_EQ(hero.Found().hitBox->Name(), "HeroHitBox");
+    EXPECT_EQ(hero.Found().ceilingCheck->Name(), "CeilingCheck");
+    EXPECT_EQ(hero.Found().heroRoot->Name(), "Hero");
+    EXPECT_EQ(hero.Found().bodySprite->Object().Name(), "Hero_Body");
+    EXPECT_TRUE(hero.Found().shadowObject && hero.Found().groundCheck &&
+                hero.Found().barrierGroundCheckFrom && hero.Found().barrierGroundCheckTo &&
+                hero.Found().anim && hero.Found().rigidBody && hero.Found().footCollider);
+    EXPECT_FLOAT_EQ(hero.InitGravityScale(), 3.0f);
     EXPECT_EQ(hero.layerDemat, hero.Object().Layer()) << "-1 becomes his own layer";
-    EXPECT_NEAR(hero.floorDetectorSize.x, 1.7f, 1e-3f);
-    EXPECT_NEAR(hero.floorDetectorSize.y, 3.7f, 1e-3f);
-    EXPECT_NEAR(hero.characterHeight, 1.25f, 1e-3f);
-    ASSERT_EQ(hero.childSaveEnableStatut.size(), hero.Object().ChildCount());
-    EXPECT_FALSE(hero.childSaveEnableStatut.back()) << "the death effect starts hidden";
-    EXPECT_EQ(hero.audioWalk.Name(), "Hum");
-    EXPECT_EQ(hero.audioLand.Name(), "Blip");
+    EXPECT_NEAR(hero.FloorDetectorSize().x, 1.7f, 1e-3f);
+    EXPECT_NEAR(hero.FloorDetectorSize().y, 3.7f, 1e-3f);
+    EXPECT_NEAR(hero.CharacterHeight(), 1.25f, 1e-3f);
+    ASSERT_EQ(hero.RecordedChildStates().size(), hero.Object().ChildCount());
+    EXPECT_FALSE(hero.RecordedChildStates().back()) << "the death effect starts hidden";
+    EXPECT_EQ(hero.WalkClip().Name(), "Hum");
+    EXPECT_EQ(hero.LandClip().Name(), "Blip");
 
     EXPECT_TRUE(IsHero(&hero.Object()));
-    EXPECT_TRUE(IsHeroHitBox(hero.m_HitBox.Get()));
-    EXPECT_TRUE(IsHeroFootCollider(hero.m_FootCollider.Get()));
-    EXPECT_FALSE(IsHero(hero.m_HitBox.Get()));
+    EXPECT_TRUE(IsHeroHitBox(hero.Found().hitBox.Get()));
+    EXPECT_TRUE(IsHeroFootCollider(hero.Found().footCollider.Get()));
+    EXPECT_FALSE(IsHero(hero.Found().hitBox.Get()));
     EXPECT_FALSE(IsHeroHitBox(&hero.Object()));
     EXPECT_FALSE(IsHero(nullptr));
 
@@ -71,11 +72,11 @@ TEST_F(HeroSetup, IdentityTestsAreFalseWithoutAHero) {
 
 TEST_F(HeroMovement, StandsRunsAndTurnsOnRealGround) {
     VaroHero& hero = StandingHero();
-    EXPECT_TRUE(hero.m_Anim->GetBool("Ground"));
+    EXPECT_TRUE(hero.Found().anim->GetBool("Ground"));
     hero.MovementSet(1.0f);
     Step();
     EXPECT_NEAR(Velocity(hero).x, 10.0f, 1e-3f);
-    EXPECT_NEAR(hero.m_Anim->GetFloat("Speed"), 1.0f, 1e-6f);
+    EXPECT_NEAR(hero.Found().anim->GetFloat("Speed"), 1.0f, 1e-6f);
     EXPECT_TRUE(hero.FacingRight());
     hero.MovementSet(-3.0f); // clamped to -1
     Step();
@@ -85,7 +86,7 @@ TEST_F(HeroMovement, StandsRunsAndTurnsOnRealGround) {
     EXPECT_LT(hero.GetTransform().Right().x, -0.99f) << "facing is a turn about the vertical axis";
     EXPECT_GT(hero.GetTransform().LocalScale().x, 0.0f);
     Step(10);
-    EXPECT_TRUE(hero.m_Grounded) << "turned round, he still stands on his foot";
+    EXPECT_TRUE(hero.Grounded()) << "turned round, he still stands on his foot";
     EXPECT_NEAR(Velocity(hero).x, -10.0f, 1e-3f);
 }
 
@@ -97,8 +98,8 @@ TEST_F(HeroMovement, LeavesTheGroundAtALedgeAndSteersInTheAirOnlyWithAirControl)
         BodyOf(hero).SetVelocity({2, 0});
         hero.MovementSet(-1.0f);
         Step();
-        EXPECT_FALSE(hero.m_Grounded);
-        EXPECT_FALSE(hero.m_Anim->GetBool("Ground"));
+        EXPECT_FALSE(hero.Grounded());
+        EXPECT_FALSE(hero.Found().anim->GetBool("Ground"));
         EXPECT_NEAR(Velocity(hero).x, airControl ? -10.0f : 2.0f, 1e-3f);
         EXPECT_EQ(hero.FacingRight(), !airControl);
         SceneObject::DestroyImmediate(&hero.Object());
@@ -165,20 +166,19 @@ TEST_F(HeroMovement, OnScreenInputComesFirstAndEachBlockerStopsItsOwnSource) {
         QueueAxis("Horizontal", c.keys);
         hero.MovementSet(c.hud);
         hero.SetInputsActive(c.inputsOn);
-        hero.m_CurHeavy = c.heavy;
-        hero.m_CurDemat = c.demat;
-        hero.m_PowerState = c.state;
+        VaroHeroTestAccess::Hold(hero, c.demat, c.heavy);
+        VaroHeroTestAccess::SetState(hero, c.state);
         dust->Play();
         Step();
         EXPECT_NEAR(Velocity(hero).x, c.vx, 1e-3f);
         EXPECT_EQ(dust->IsEmitting(), !c.dustStops);
         if (!c.inputsOn) {
-            EXPECT_EQ(hero.m_HudMove, 0.0f) << "inactive inputs clear the on-screen input";
+            EXPECT_EQ(hero.HudMove(), 0.0f) << "inactive inputs clear the on-screen input";
         }
         // Back on his spot, facing right, for the next case.
         hero.SetInputsActive(true);
-        hero.m_CurHeavy = hero.m_CurDemat = false;
-        hero.m_PowerState = VaroHeroState::None;
+        VaroHeroTestAccess::Hold(hero, false, false);
+        VaroHeroTestAccess::SetState(hero, VaroHeroState::None);
         if (!hero.FacingRight()) {
             hero.Flip();
         }
@@ -193,14 +193,14 @@ TEST_F(HeroMovement, CrouchesOnTheKeyAndStaysDownUnderACeiling) {
     QueueKey(Key::LeftControl, true);
     Step();
     EXPECT_TRUE(hero.Crouching());
-    EXPECT_TRUE(hero.m_Anim->GetBool("Crouch"));
+    EXPECT_TRUE(hero.Found().anim->GetBool("Crouch"));
     EXPECT_NEAR(Velocity(hero).x, 3.6f, 1e-3f) << "crouched he goes at 0.36 of his speed";
     Step();
     EXPECT_FALSE(hero.Crouching()) << "the key only went down once, and nothing is over his head";
     EXPECT_NEAR(Velocity(hero).x, 10.0f, 1e-3f);
 
     // Under a ceiling he stays down until it is gone.
-    const Vec3 check = hero.m_CeilingCheck->GetTransform().Position();
+    const Vec3 check = hero.Found().ceilingCheck->GetTransform().Position();
     SceneObject& ceiling = Ground("Ceiling", {check.x, check.y + 0.3f}, {20, 0.6f});
     QueueKey(Key::LeftControl, false);
     Step();
@@ -211,7 +211,7 @@ TEST_F(HeroMovement, CrouchesOnTheKeyAndStaysDownUnderACeiling) {
     ceiling.SetActive(false);
     Step();
     EXPECT_FALSE(hero.Crouching());
-    EXPECT_FALSE(hero.m_Anim->GetBool("Crouch"));
+    EXPECT_FALSE(hero.Found().anim->GetBool("Crouch"));
 }
 
 TEST_F(HeroMovement, WindAddsItsForceForOneStepUnlessSomethingHoldsHimAgainstIt) {
@@ -230,15 +230,13 @@ TEST_F(HeroMovement, WindAddsItsForceForOneStepUnlessSomethingHoldsHimAgainstIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VaroHero& hero = SpawnHero({0, 20});
-        hero.m_CurDemat = c.demat;
-        hero.m_CurHeavy = c.heavy;
-        hero.m_CurInstantStop = c.stopFlag;
+        VaroHeroTestAccess::Hold(hero, c.demat, c.heavy, c.stopFlag);
         BodyOf(hero).SetVelocity({1, 2});
         hero.ApplyWind({3, 20}); // the horizontal force as a speed, the vertical one over the 0.02 s step
         Step();
         EXPECT_NEAR(Velocity(hero).x, c.after.x, 1e-4f);
         EXPECT_NEAR(Velocity(hero).y, c.after.y, 1e-4f);
-        EXPECT_EQ(hero.m_CurWindForce.x, 0.0f);
+        EXPECT_EQ(hero.Motor().WindForce().x, 0.0f);
         Step();
         EXPECT_NEAR(Velocity(hero).x, c.after.x, 1e-4f) << "the wind must be written again for the next step";
         SceneObject::DestroyImmediate(&hero.Object());
@@ -261,7 +259,7 @@ TEST_F(HeroMovement, PauseFreezesHimAndResumeGivesBackWhatItFound) {
         VaroHero& hero = SpawnHero({0, 10});
         Step();
         Body& body = BodyOf(hero);
-        hero.m_PowerState = c.state;
+        VaroHeroTestAccess::SetState(hero, c.state);
         body.SetKinematic(c.kinematic);
         body.SetVelocity(c.kinematic ? Vec2{0, 0} : Vec2{4, -2});
         VaroMono::LevelPause(true);
@@ -304,7 +302,7 @@ TEST_F(HeroMovement, LandsWithOneSoundAndHumsWhileRunning) {
     hero.GetTransform().SetPosition({0, kFeet + 1.0f, 0});
     BodyOf(hero).SetVelocity({0, 0});
     Step(40);
-    EXPECT_TRUE(hero.m_Grounded);
+    EXPECT_TRUE(hero.Grounded());
     EXPECT_FALSE(moves.IsPlaying()) << "a second landing with no walking in between sounds no more";
 
     hero.MovementSet(1.0f);
@@ -340,7 +338,7 @@ TEST_F(HeroDeath, DamageIsAvoidedOrTakenAndTheLastHitKills) {
         SCOPED_TRACE(c.name);
         VaroHero& hero = StandingHero();
         hero.IsInvincible = c.invincible;
-        hero.m_CurDemat = c.demat;
+        VaroHeroTestAccess::Hold(hero, c.demat, false);
         log.Clear();
         hero.InflicDamage(0.5f);
         EXPECT_TRUE(log.Contains(c.first, LogLevel::Info));
@@ -348,7 +346,7 @@ TEST_F(HeroDeath, DamageIsAvoidedOrTakenAndTheLastHitKills) {
         hero.InflicDamage(0.5f);
         EXPECT_EQ(log.Count(c.second), c.first == std::string(c.second) ? 2u : 1u);
         EXPECT_EQ(hero.Dying(), c.dies);
-        EXPECT_EQ(hero.m_PowerState == VaroHeroState::Dead, c.dies) << "the death routine starts at once";
+        EXPECT_EQ(hero.PowerState() == VaroHeroState::Dead, c.dies) << "the death routine starts at once";
         SceneObject::DestroyImmediate(TestScene().FindPath("Floor"));
         SceneObject::DestroyImmediate(&hero.Object());
     }
@@ -360,8 +358,8 @@ TEST_F(HeroDeath, AFullDeathShowsOnlyTheEffectThenWaitsBeforeTheReload) {
     Step();
     hero.Die(false);
     EXPECT_TRUE(hero.Dying());
-    EXPECT_EQ(hero.m_PowerState, VaroHeroState::Dead);
-    EXPECT_FALSE(hero.m_FootCollider->Enabled());
+    EXPECT_EQ(hero.PowerState(), VaroHeroState::Dead);
+    EXPECT_FALSE(hero.Found().footCollider->Enabled());
     EXPECT_TRUE(BodyOf(hero).IsKinematic());
     EXPECT_NEAR(Velocity(hero).x, 0.0f, 1e-6f);
     EXPECT_TRUE(log.Contains(kNoBoard, LogLevel::Warning));
@@ -379,7 +377,7 @@ TEST_F(HeroDeath, AFullDeathShowsOnlyTheEffectThenWaitsBeforeTheReload) {
     Step(45); // 0.9 s of the 1 s wait
     EXPECT_FALSE(log.Contains(kNoReload));
     EXPECT_NEAR(hero.GetTransform().Position().x, diedAt.x, 1e-4f) << "a dead hero neither runs nor falls";
-    EXPECT_FALSE(hero.m_HeroRoot->ActiveSelf());
+    EXPECT_FALSE(hero.Found().heroRoot->ActiveSelf());
     Step(6);
     EXPECT_TRUE(log.Contains(kNoReload, LogLevel::Warning))
         << "no level manager and no build index: said, not done";
@@ -389,12 +387,12 @@ TEST_F(HeroDeath, AFullDeathShowsOnlyTheEffectThenWaitsBeforeTheReload) {
 TEST_F(HeroDeath, AQuickRestartSkipsTheSequenceAndTheWait) {
     VaroHero& hero = StandingHero();
     hero.Die(true);
-    EXPECT_EQ(hero.m_PowerState, VaroHeroState::Dead);
+    EXPECT_EQ(hero.PowerState(), VaroHeroState::Dead);
     EXPECT_TRUE(log.Contains(kNoReload)) << "the reload is asked at once";
-    EXPECT_TRUE(hero.m_HeroRoot->ActiveSelf()) << "no death sequence";
+    EXPECT_TRUE(hero.Found().heroRoot->ActiveSelf()) << "no death sequence";
     EXPECT_FALSE(hero.FxCharacterDead->ActiveSelf());
     Step();
-    EXPECT_FALSE(hero.m_HeroRoot->ActiveSelf()) << "without life he is hidden from the next frame";
+    EXPECT_FALSE(hero.Found().heroRoot->ActiveSelf()) << "without life he is hidden from the next frame";
 }
 
 TEST_F(HeroDeath, FallingBelowTheLimitKillsOnceAndTheResetBringsEverythingBack) {
@@ -403,26 +401,26 @@ TEST_F(HeroDeath, FallingBelowTheLimitKillsOnceAndTheResetBringsEverythingBack) 
     hero.m_LowerPositionWithoutBoard = kFeet + 1.0f; // he stands below it
     hero.Flip();
     Step(3);
-    EXPECT_EQ(hero.m_PowerState, VaroHeroState::Dead);
+    EXPECT_EQ(hero.PowerState(), VaroHeroState::Dead);
     EXPECT_EQ(log.Count(kNoBoard), 1u) << "dead, the fall test is off";
 
     hero.m_FallDeathWithoutBoard = false;
     VaroMono::LevelReset();
     EXPECT_FALSE(hero.Dying());
-    EXPECT_EQ(hero.m_PowerState, VaroHeroState::None);
-    EXPECT_FLOAT_EQ(hero.m_CurLifePoints, hero.m_LifePoints);
+    EXPECT_EQ(hero.PowerState(), VaroHeroState::None);
+    EXPECT_FLOAT_EQ(hero.LifePoints(), hero.m_LifePoints);
     EXPECT_TRUE(hero.FacingRight());
     EXPECT_GT(hero.GetTransform().Right().x, 0.99f);
-    EXPECT_TRUE(hero.m_FootCollider->Enabled());
+    EXPECT_TRUE(hero.Found().footCollider->Enabled());
     EXPECT_FALSE(BodyOf(hero).IsKinematic());
-    EXPECT_FLOAT_EQ(BodyOf(hero).gravityScale, hero.m_InitGravityScale);
+    EXPECT_FLOAT_EQ(BodyOf(hero).gravityScale, hero.InitGravityScale());
     for (std::size_t i = 0; i < hero.Object().ChildCount(); ++i) {
-        EXPECT_EQ(hero.Object().Child(i)->ActiveSelf(), hero.childSaveEnableStatut[i])
+        EXPECT_EQ(hero.Object().Child(i)->ActiveSelf(), hero.RecordedChildStates()[i])
             << hero.Object().Child(i)->Name();
     }
     Step(5);
-    EXPECT_TRUE(hero.m_HeroRoot->ActiveInHierarchy());
-    EXPECT_TRUE(hero.m_Grounded);
+    EXPECT_TRUE(hero.Found().heroRoot->ActiveInHierarchy());
+    EXPECT_TRUE(hero.Grounded());
 }
 
 // The shipped test level driven by the scripted run: he runs with the keyboard, crouches under
@@ -447,12 +445,12 @@ TEST(HeroScriptedRun, TheTestLevelEndsInTheDeathRoutine) {
         engine.Frame();
         crouched = crouched || hero->Crouching();
         droppedOffTheLedge =
-            droppedOffTheLedge || (!hero->m_Grounded && hero->GetTransform().Position().x < -2.0f &&
+            droppedOffTheLedge || (!hero->Grounded() && hero->GetTransform().Position().x < -2.0f &&
                                    hero->GetTransform().Position().x > -6.0f);
     }
     EXPECT_TRUE(crouched);
     EXPECT_TRUE(droppedOffTheLedge);
-    EXPECT_EQ(hero->m_PowerState, VaroHeroState::Dead);
+    EXPECT_EQ(hero->PowerState(), VaroHeroState::Dead);
     EXPECT_EQ(log.Count(kNoBoard), 1u);
     EXPECT_TRUE(CheckExpectations(*timeline, engine.Scenes()).empty());
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);

@@ -1,0 +1,213 @@
+// The hero's power handling: every frame he gathers the facts, asks the power rules and carries
+// out their answer.
+
+#include "camera/ShakeCam.h"
+#include "framework/VaroUtils.h"
+#include "hero/VaroBareer.h"
+#include "hero/VaroBarrierPlacement.h"
+#include "hero/VaroHero.h"
+#include "hero/VaroPowerZone.h"
+#include "hero/VaroTeleportGate.h"
+#include "hero/VaroTeleportOutputTester.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/ShapeColliders.h"
+
+#include <cmath>
+
+namespace varo {
+
+void VaroHero::HandlePowers() {
+    m_CurPowerAtPosition = VaroPowerZone::GetPowerAt(GetTransform().Position(), PowerCheckRadius);
+    const VaroPower p = m_CurPowerAtPosition;
+    const ActionInput button{Input::GetButtonDown("Jump"), Input::GetButton("Jump"),
+                             Input::GetButtonUp("Jump")};
+    HudActionState hud{m_HudAction, activated, pressedTouch};
+    const ActionInput input = FoldActionInput(InputsActive(), button, hud);
+    m_HudAction = hud.m_HudAction;
+    activated = hud.activated;
+
+    m_CurDemat = input.held && p == VaroPower::Demat;
+    const bool wasHeavy = m_CurHeavy;
+    m_CurHeavy = input.held && p == VaroPower::Heavy;
+    m_CurInstantStop = input.held && p == VaroPower::InstantStop;
+    Animator* anim = m_parts.anim.Get();
+    if (anim != nullptr && wasHeavy != m_CurHeavy) {
+        anim->SetTrigger(m_CurHeavy ? "HeavyTriggerBegin" : "HeavyTriggerEnd");
+    }
+
+    PowerFacts facts;
+    facts.state = m_PowerState;
+    facts.zone = p;
+    facts.input = input;
+    facts.inputsActive = InputsActive();
+    facts.inGate = VaroTeleportGate::HeroOverlappedGate() != nullptr;
+    facts.dashOrJetRuns = m_motor.DashOrJetRuns();
+    if (input.press && p == VaroPower::Jet && JetCheckSart.Get() != nullptr && JetCheckEnd.Get() != nullptr) {
+        const Vec3 a = JetCheckSart->GetTransform().Position();
+        const Vec3 b = JetCheckEnd->GetTransform().Position();
+        const RaycastHit hit =
+            Physics::Linecast({a.x, a.y}, {b.x, b.y}, VaroUtils::GetGroundLayerMask(), TriggerQuery::Ignore);
+        const Vec3 right = GetTransform().Right();
+        facts.jetSurface = hit && std::fabs(hit.normal.x * right.x + hit.normal.y * right.y) < 0.1f;
+    }
+    const PowerDecision decision = DecidePower(facts);
+    CarryOut(decision.action);
+    if (decision.action != PowerAction::EndInstantStop) {
+        m_PowerState = decision.next;
+    }
+    if (m_PowerState == VaroHeroState::SetupTeleport) {
+        TurnTeleportHandle();
+    }
+}
+
+void VaroHero::TurnTeleportHandle() {
+    m_TeleportCurrentAngle += Time::Delta() * TeleportRotationSpeed;
+    if (SceneObject* handle = TeleportHandle.Get()) {
+        const HandlePose pose = TeleportHandlePose(GetTransform().Position(), m_TeleportCurrentAngle,
+                                                   FacingRight(), TeleportRotationRadius);
+        handle->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
+    }
+}
+
+void VaroHero::EndInstantStop() {
+    m_PowerState = VaroHeroState::None;
+    m_CurInstantStop = false;
+    if (Animator* anim = m_parts.anim.Get()) {
+        anim->SetTrigger("instantStopTriggerEnd");
+    }
+    if (Body* body = m_parts.rigidBody.Get()) {
+        if (m_InstantStopSpeedReset) {
+            body->SetVelocity({0.0f, 0.0f});
+        }
+        body->SetKinematic(false);
+    }
+}
+
+void VaroHero::SpawnBarrier() {
+    if (BareerModel.empty() || !Grounded()) {
+        return;
+    }
+    const Vec3 at = GetTransform().Position();
+    const float footHeight = m_parts.footCollider.Get() != nullptr ? m_parts.footCollider->size.y : 0.0f;
+    const auto spot =
+        FindBarrierSpot({at.x, at.y}, GetFrontSign(), distanceDetection, characterHeight, footHeight);
+    if (!spot) {
+        return;
+    }
+    ShakeCam::Shake(shakeCameraParamBareer, at);
+    InstantiateOptions options;
+    options.position =
+        Vec3{at.x + static_cast<float>(GetFrontSign()) * (distanceDetection - 0.2f) - spot->offset,
+             spot->point.y, at.z};
+    SceneObject* copy = SceneLoader::Instantiate(BareerModel, options);
+    if (copy == nullptr) {
+        return;
+    }
+    copy->GetTransform().SetLocalScale({static_cast<float>(GetFrontSign()), 1.0f, 1.0f});
+    // Pulled far back against a near wall, the barrier would crowd him: he steps back by half the
+    // pull.
+    if (const auto* barrier = copy->GetComponent<VaroBareer>();
+        barrier != nullptr && std::fabs(spot->offset) > barrier->Length * 0.5f) {
+        Vec3 back = GetTransform().Position();
+        back.x -= spot->offset * 0.5f;
+        GetTransform().SetPosition(back);
+    }
+}
+
+void VaroHero::CarryOut(PowerAction action) {
+    Animator* anim = m_parts.anim.Get();
+    Body* body = m_parts.rigidBody.Get();
+    const auto endAim = [&] {
+        if (anim != nullptr) {
+            anim->SetTrigger("instantStopTriggerEnd");
+        }
+        if (body != nullptr) {
+            body->SetKinematic(false);
+        }
+        if (SceneObject* handle = TeleportHandle.Get()) {
+            handle->SetActive(false);
+        }
+    };
+    switch (action) {
+    case PowerAction::Nothing:
+    case PowerAction::Fire:
+    case PowerAction::FireGrenade:
+        // The weapons wire their own calls.
+        break;
+    case PowerAction::CancelTeleport:
+        endAim();
+        break;
+    case PowerAction::EndInstantStop:
+        EndInstantStop();
+        break;
+    case PowerAction::PassGate:
+        if (const VaroTeleportGate* gate = VaroTeleportGate::HeroOverlappedGate()) {
+            if (const VaroTeleportGate* output = gate->OutputGate()) {
+                GetTransform().SetPosition(output->GetTransform().Position());
+                ShakeCam::Shake(shakeCameraParamTeleport, GetTransform().Position());
+            }
+        }
+        break;
+    case PowerAction::StartDash:
+        m_motor.StartDash(m_DashDuration);
+        if (anim != nullptr) {
+            anim->SetTrigger("DashTrigger");
+        }
+        ShakeCam::Shake(shakeCameraParamDash, GetTransform().Position());
+        break;
+    case PowerAction::SpawnBarrier:
+        SpawnBarrier();
+        if (anim != nullptr) {
+            anim->SetTrigger("BareerTrigger");
+        }
+        break;
+    case PowerAction::StartJet:
+        m_motor.StartJet(m_JetDuration);
+        break;
+    case PowerAction::StartAim:
+        m_TeleportCurrentAngle = angleStart;
+        if (body != nullptr) {
+            body->SetKinematic(false);
+        }
+        if (anim != nullptr) {
+            anim->SetTrigger("instantStopTriggerBegin");
+        }
+        if (SceneObject* handle = TeleportHandle.Get()) {
+            handle->SetActive(true);
+            if (auto* tester = handle->GetComponent<VaroTeleportOutputTester>()) {
+                tester->ResetTester();
+            }
+        }
+        break;
+    case PowerAction::ConfirmTeleport: {
+        SceneObject* handle = TeleportHandle.Get();
+        const auto* tester = handle != nullptr ? handle->GetComponent<VaroTeleportOutputTester>() : nullptr;
+        if (tester != nullptr && tester->IsValid()) {
+            VaroTeleportGate::CreateTeleportTunnel(TeleportGateModel, GetTransform().Position(),
+                                                   handle->GetTransform().Position());
+        }
+        endAim();
+        break;
+    }
+    case PowerAction::StartInstantStop:
+        Log::Info("None");
+        m_CurInstantStop = true;
+        if (body != nullptr) {
+            body->SetVelocity({0.0f, 0.0f});
+            body->SetKinematic(true);
+        }
+        if (anim != nullptr) {
+            anim->SetTrigger("instantStopTriggerBegin");
+        }
+        break;
+    }
+}
+
+} // namespace varo
