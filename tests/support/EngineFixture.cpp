@@ -38,7 +38,9 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     m_engine.reset();
+    // The process's settings outlive engines: undo what this test may have set.
     DataFolder::SetOverride({});
+    AppFolder::SetDataPath({});
     std::error_code ec;
     std::filesystem::remove_all(m_dataFolder, ec);
 }
