@@ -1,4 +1,5 @@
 #include "platform/Engine.h"
+#include "platform/EngineStateStore.h"
 #include "platform/Log.h"
 #include "platform/audio/Mixer.h"
 #include "platform/files/DataFolder.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace varo::test {
 namespace {
@@ -103,6 +106,36 @@ TEST(EngineStateTest, TheDataFolderSetBeforeAnEngineOutlivesIt) {
     }
     EXPECT_EQ(DataFolder::Path(), folder.Path());
     AppFolder::SetDataPath({});
+}
+
+std::vector<std::string> g_gone;
+EngineStateStore* g_store = nullptr;
+
+struct Inner {
+    int value = 7;
+    ~Inner() { g_gone.push_back("inner"); }
+};
+
+// Asks for another state while it is made, so the table grows under it.
+struct Outer {
+    int inner = g_store->Get<Inner>().value;
+    ~Outer() { g_gone.push_back("outer"); }
+};
+
+TEST(EngineStateStoreTest, StatesMadeInsideOthersAreKeptAndGoNewestFirst) {
+    g_gone.clear();
+    {
+        EngineStateStore store;
+        g_store = &store;
+        EXPECT_EQ(store.Get<Outer>().inner, 7);
+        EXPECT_TRUE(store.Has<Inner>());
+        store.Get<Inner>().value = 9;
+        EXPECT_EQ(store.Get<Inner>().value, 9);
+        EXPECT_EQ(&store.Get<Outer>(), &store.Get<Outer>());
+    }
+    g_store = nullptr;
+    // Inner was finished first, so it goes last: an outer state may still use it while it goes.
+    EXPECT_EQ(g_gone, (std::vector<std::string>{"outer", "inner"}));
 }
 
 // The fixture sets its data folder once, before its engine.
