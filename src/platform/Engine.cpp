@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
+#include "platform/ServiceState.h"
 #include "platform/StaticState.h"
 
 #include <algorithm>
@@ -14,11 +15,10 @@ namespace varo {
 
 namespace {
 Engine* g_current = nullptr;
-Time g_fallbackTime;
 } // namespace
 
 Time& Time::Get() {
-    return g_current ? g_current->GetTime() : g_fallbackTime;
+    return g_current ? g_current->GetTime() : IdleServiceStore().Get<Time>();
 }
 
 std::string DescribeException(std::exception_ptr error) {
@@ -41,10 +41,10 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
     m_serial = ++s_lastSerial;
     m_previous = g_current;
     g_current = this;
+    // The platform's services keep their state in this engine's store, fresh by construction;
+    // the game's own registries still ask to be reset.
     StaticState::ResetAll();
-    Log::ResetCounts();
     Random::Seed(m_config.randomSeed);
-    Layers::ResetDefaults();
     std::string layerError;
     if (!m_config.dataDir.empty() && !Layers::Load(m_config.dataDir / "layers.json", &layerError) &&
         !layerError.empty()) {
@@ -60,6 +60,7 @@ Engine::~Engine() {
     m_routines.Clear();
     m_scenes.reset();
     m_modules.clear();
+    m_states.Clear();
     g_current = m_previous;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EngineModule.h"
+#include "platform/EngineStateStore.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
@@ -71,6 +72,14 @@ public:
     // Calls OnQuit on every live component (once).
     void Quit();
 
+    // The state of a platform service (its registry, settings, caches), owned by this engine:
+    // made on first use, destroyed with the engine after its scenes and modules. Services read
+    // it through ServiceState<T>(), which also covers the time when no engine runs.
+    template <class T>
+    T& State() {
+        return m_states.Get<T>();
+    }
+
     template <class T>
     T& AddModule(std::unique_ptr<T> module);
     template <class T>
@@ -108,6 +117,8 @@ private:
     void Enlist(Component& component);
     void RunDestroyQueue();
 
+    // First, so it outlives every member that might still reach a service while it goes.
+    EngineStateStore m_states;
     EngineConfig m_config;
     Time m_time;
     std::unique_ptr<SceneManager> m_scenes;

@@ -1,5 +1,7 @@
 #include "platform/Layers.h"
 
+#include "platform/ServiceState.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,23 +10,18 @@ namespace varo {
 
 namespace {
 struct LayerNames {
-    std::array<std::string, Layers::kCount> layers;
+    std::array<std::string, Layers::kCount> layers{"Default"};
     std::vector<std::string> tags;
 };
 
+// The running engine's names, which its start reads from its data folder.
 LayerNames& Names() {
-    static LayerNames names = [] {
-        LayerNames n;
-        n.layers[0] = "Default";
-        return n;
-    }();
-    return names;
+    return ServiceState<LayerNames>();
 }
 } // namespace
 
 void Layers::ResetDefaults() {
     Names() = LayerNames{};
-    Names().layers[0] = "Default";
 }
 
 bool Layers::Load(const std::filesystem::path& file, std::string* error) {
@@ -80,6 +77,8 @@ bool Layers::IsKnownTag(std::string_view tag) {
     return tags.empty() || tag == "Untagged" || std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-const std::vector<std::string>& Layers::Tags() { return Names().tags; }
+const std::vector<std::string>& Layers::Tags() {
+    return Names().tags;
+}
 
 } // namespace varo

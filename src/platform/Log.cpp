@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/ServiceState.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -7,12 +9,17 @@ namespace varo {
 
 namespace {
 
+// Where the messages go is the process's choice, made before any engine starts.
 struct LogState {
     std::vector<LogCapture*> captures;
-    std::size_t errors = 0;
-    std::size_t warnings = 0;
     bool quiet = false;
     bool echo = true;
+};
+
+// How many were written belongs to the running engine.
+struct LogCounts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
 };
 
 LogState& State() {
@@ -34,16 +41,22 @@ const char* ToString(LogLevel level) {
     return "?";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     if (level == LogLevel::Error) {
-        ++state.errors;
+        ++ServiceState<LogCounts>().errors;
     } else if (level == LogLevel::Warning) {
-        ++state.warnings;
+        ++ServiceState<LogCounts>().warnings;
     }
     for (LogCapture* capture : state.captures) {
         capture->m_entries.push_back({level, std::string(text)});
@@ -53,16 +66,25 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-std::size_t Log::ErrorCount() { return State().errors; }
-std::size_t Log::WarningCount() { return State().warnings; }
-void Log::ResetCounts() {
-    State().errors = 0;
-    State().warnings = 0;
+std::size_t Log::ErrorCount() {
+    return ServiceState<LogCounts>().errors;
 }
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
-void Log::SetEcho(bool echo) { State().echo = echo; }
+std::size_t Log::WarningCount() {
+    return ServiceState<LogCounts>().warnings;
+}
+void Log::ResetCounts() {
+    ServiceState<LogCounts>() = LogCounts{};
+}
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& captures = State().captures;
@@ -84,8 +106,8 @@ std::size_t LogCapture::Count(std::string_view text) const {
 }
 
 std::size_t LogCapture::CountLevel(LogLevel level) const {
-    return static_cast<std::size_t>(
-        std::count_if(m_entries.begin(), m_entries.end(), [&](const LogEntry& e) { return e.level == level; }));
+    return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                                  [&](const LogEntry& e) { return e.level == level; }));
 }
 
 std::vector<std::string> LogCapture::Texts(LogLevel level) const {

@@ -24,7 +24,7 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Counts since the last ResetCounts (the engine resets them when it starts).
+    // Counts of the running engine (each engine starts at zero) since the last ResetCounts.
     static std::size_t ErrorCount();
     static std::size_t WarningCount();
     static void ResetCounts();

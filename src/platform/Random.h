@@ -5,13 +5,13 @@
 
 namespace varo {
 
-// Uniform random numbers for gameplay. One shared stream, seeded when an engine starts, so
+// Uniform random numbers for gameplay. One stream per engine, seeded when the engine starts, so
 // headless runs and replays are repeatable.
 class Random {
 public:
     static void Seed(std::uint32_t seed);
-    static float Value();                     // [0, 1]
-    static float Range(float min, float max); // [min, max]
+    static float Value();                        // [0, 1]
+    static float Range(float min, float max);    // [min, max]
     static int Range(int min, int maxExclusive); // [min, maxExclusive); min when the range is empty
 
 private:

@@ -1,16 +1,16 @@
 #include "platform/SceneLoader.h"
 
-#include <fstream>
-#include <map>
-#include <set>
-
 #include "platform/Engine.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
+
+#include <fstream>
+#include <map>
+#include <set>
 
 namespace varo {
 
@@ -18,11 +18,14 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 16;
 
+// The running engine's templates by name, read from its data folder.
+struct Templates {
+    std::map<std::string, Json> byName;
+};
+
 std::map<std::string, Json>& TemplateCache() {
-    static std::map<std::string, Json> cache;
-    return cache;
+    return ServiceState<Templates>().byName;
 }
-const bool kTemplateCacheReset = StaticState::OnReset([] { TemplateCache().clear(); });
 
 std::filesystem::path TemplatePath(std::string_view name) {
     Engine* engine = Engine::CurrentOrNull();
@@ -107,11 +110,12 @@ private:
     }
 
     void Problem(const std::string& file, const SceneObject* object, std::string field, std::string message) {
-        m_problems.push_back({file, object ? object->Path() : std::string(), std::move(field), std::move(message)});
+        m_problems.push_back(
+            {file, object ? object->Path() : std::string(), std::move(field), std::move(message)});
     }
 
-    SceneObject* BuildNode(const Json& node, const std::string& file, SceneObject* parent, const Ref<SceneObject>& scope,
-                           bool buildRoot, int depth) {
+    SceneObject* BuildNode(const Json& node, const std::string& file, SceneObject* parent,
+                           const Ref<SceneObject>& scope, bool buildRoot, int depth) {
         if (!node.is_object()) {
             m_problems.push_back({file, parent ? parent->Path() : "", "", "an object must be a JSON object"});
             return nullptr;
@@ -155,8 +159,8 @@ private:
         return object;
     }
 
-    const Json* LoadTemplate(const std::string& name, const std::filesystem::path& path, const std::string& file,
-                             SceneObject* object) {
+    const Json* LoadTemplate(const std::string& name, const std::filesystem::path& path,
+                             const std::string& file, SceneObject* object) {
         auto& cache = TemplateCache();
         auto it = cache.find(path.string());
         if (it == cache.end()) {
@@ -174,14 +178,15 @@ private:
         return &it->second;
     }
 
-    void ApplyNode(SceneObject& object, const Json& node, const std::string& file, const Ref<SceneObject>& scope,
-                   bool isOverride, int depth) {
+    void ApplyNode(SceneObject& object, const Json& node, const std::string& file,
+                   const Ref<SceneObject>& scope, bool isOverride, int depth) {
         if (!node.is_object()) {
             Problem(file, &object, "", "an object must be a JSON object");
             return;
         }
-        static const std::set<std::string> kKeys = {"name",  "tag",      "layer",      "active",   "position",
-                                                    "rotation", "scale", "components", "children", "template"};
+        static const std::set<std::string> kKeys = {"name",     "tag",      "layer", "active",
+                                                    "position", "rotation", "scale", "components",
+                                                    "children", "template"};
         ReadContext ctx = MakeContext(file, object, scope);
         for (const auto& [key, value] : node.items()) {
             if (!kKeys.count(key)) {
@@ -211,7 +216,8 @@ private:
                 } else {
                     object.SetLayer(number);
                 }
-            } else if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < Layers::kCount) {
+            } else if (layer.is_number_integer() && layer.get<int>() >= 0 &&
+                       layer.get<int>() < Layers::kCount) {
                 object.SetLayer(layer.get<int>());
             } else {
                 Problem(file, &object, "layer", "expected a layer name or a number from 0 to 31");
@@ -263,8 +269,8 @@ private:
             } else {
                 for (const Json& child : children) {
                     SceneObject* existing = nullptr;
-                    if (isOverride && child.is_object() && !child.contains("template") && child.contains("name") &&
-                        child["name"].is_string()) {
+                    if (isOverride && child.is_object() && !child.contains("template") &&
+                        child.contains("name") && child["name"].is_string()) {
                         existing = object.FindChild(child["name"].get<std::string>());
                     }
                     if (existing != nullptr) {
@@ -283,16 +289,16 @@ private:
         ctx.objectPath = object.Path();
         ctx.problems = &m_problems;
         const bool scoped = static_cast<bool>(scope);
-        ctx.deferReference = [this, scoped, scope, file, path = ctx.objectPath](
-                                 const std::string& refPath, const std::string& field,
-                                 std::function<std::string(SceneObject&)> assign) {
+        ctx.deferReference = [this, scoped, scope, file,
+                              path = ctx.objectPath](const std::string& refPath, const std::string& field,
+                                                     std::function<std::string(SceneObject&)> assign) {
             m_refs.push_back({refPath, scoped, scope, std::move(assign), file, path, field});
         };
         return ctx;
     }
 
-    void ApplyComponents(SceneObject& object, const Json& list, const std::string& file, const Ref<SceneObject>& scope,
-                         bool isOverride) {
+    void ApplyComponents(SceneObject& object, const Json& list, const std::string& file,
+                         const Ref<SceneObject>& scope, bool isOverride) {
         if (!list.is_array()) {
             Problem(file, &object, "components", "expected an array of components");
             return;
@@ -311,7 +317,8 @@ private:
             Component* component = isOverride ? object.GetComponent(type) : nullptr;
             if (component == nullptr) {
                 if (!info->create) {
-                    Problem(file, &object, type, "component type \"" + type + "\" cannot be created from data");
+                    Problem(file, &object, type,
+                            "component type \"" + type + "\" cannot be created from data");
                     continue;
                 }
                 component = &object.AddComponent(info->create());
@@ -353,7 +360,8 @@ void Activate(SceneObject* root) {
 
 } // namespace
 
-std::optional<Json> SceneLoader::ReadJsonFile(const std::filesystem::path& file, std::vector<LoadProblem>& problems) {
+std::optional<Json> SceneLoader::ReadJsonFile(const std::filesystem::path& file,
+                                              std::vector<LoadProblem>& problems) {
     std::ifstream in(file);
     if (!in) {
         problems.push_back({file.string(), "", "", "cannot open the file"});
@@ -367,8 +375,8 @@ std::optional<Json> SceneLoader::ReadJsonFile(const std::filesystem::path& file,
     }
 }
 
-void SceneLoader::BuildScene(const Json& doc, const std::string& file, Scene& scene, std::vector<LoadProblem>& problems,
-                             bool activate) {
+void SceneLoader::BuildScene(const Json& doc, const std::string& file, Scene& scene,
+                             std::vector<LoadProblem>& problems, bool activate) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         problems.push_back({file, "", "objects", "a scene file needs an \"objects\" array"});
         return;
@@ -393,7 +401,8 @@ void SceneLoader::BuildScene(const Json& doc, const std::string& file, Scene& sc
     }
 }
 
-SceneObject* SceneLoader::InstantiateNode(const Json& node, const std::string& label, const InstantiateOptions& options,
+SceneObject* SceneLoader::InstantiateNode(const Json& node, const std::string& label,
+                                          const InstantiateOptions& options,
                                           std::vector<LoadProblem>* problems) {
     std::vector<LoadProblem> local;
     std::vector<LoadProblem>& out = problems ? *problems : local;
@@ -460,6 +469,8 @@ void SceneLoader::CheckTemplateFile(const std::filesystem::path& file, std::vect
     scratch.DestroyAll();
 }
 
-void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
+void SceneLoader::ClearTemplateCache() {
+    TemplateCache().clear();
+}
 
 } // namespace varo

@@ -4,8 +4,9 @@
 
 namespace varo {
 
-// Static game state (singletons, registries) registers a reset here; a new engine runs every
-// reset so each test and each run starts clean.
+// The game's own static state (singletons, registries) registers a reset here; a new engine
+// runs every reset when it starts, so each test and each run starts clean. The platform's
+// services keep no such state: theirs lives in the engine (see ServiceState.h).
 class StaticState {
 public:
     // Returns true so it can initialise a namespace-scope constant:

@@ -19,12 +19,6 @@ inline std::filesystem::path FlowDataDir() {
     return TestDataDir() / ".." / "flow" / "data";
 }
 
-// The engine's start resets every static setting, the data-folder override among them: set it
-// again so the save store writes into this test's own folder.
-inline void KeepSavesInTheTestFolder(const std::filesystem::path& folder) {
-    DataFolder::SetOverride(folder);
-}
-
 // A fresh engine with the fixtures' root scene loaded as the only scene.
 class FlowTest : public EngineTest {
 protected:
@@ -35,7 +29,6 @@ protected:
     }
     void SetUp() override {
         EngineTest::SetUp();
-        KeepSavesInTheTestFolder(DataFolderPath());
         root = GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single);
         ASSERT_NE(root, nullptr);
         manager = VaroManageLevels::Single();

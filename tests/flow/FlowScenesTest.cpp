@@ -121,7 +121,6 @@ class FlowShippedTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        KeepSavesInTheTestFolder(DataFolderPath());
         ASSERT_NE(GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single), nullptr);
         manager = VaroManageLevels::Single();
         ASSERT_NE(manager, nullptr);

@@ -25,7 +25,6 @@ class LevelRetryTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        KeepSavesInTheTestFolder(DataFolderPath());
         ASSERT_NE(GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single), nullptr);
         manager = VaroManageLevels::Single();
         ASSERT_NE(manager, nullptr);

@@ -132,7 +132,6 @@ class TransitionShippedTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        KeepSavesInTheTestFolder(DataFolderPath());
         render = &GetEngine().AddModule(
             std::make_unique<RenderModule>(std::make_unique<OffscreenBackend>(160, 90)));
         ASSERT_NE(GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single), nullptr);

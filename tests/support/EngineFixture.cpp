@@ -1,15 +1,19 @@
 #include "support/EngineFixture.h"
 
-#include <atomic>
-#include <unistd.h>
-
 #include "platform/SceneLoader.h"
 #include "platform/files/DataFolder.h"
 
+#include <atomic>
+#include <unistd.h>
+
 namespace varo::test {
 
-std::filesystem::path ShippedDataDir() { return VARO_SOURCE_DATA_DIR; }
-std::filesystem::path TestDataDir() { return VARO_TEST_DATA_DIR; }
+std::filesystem::path ShippedDataDir() {
+    return VARO_SOURCE_DATA_DIR;
+}
+std::filesystem::path TestDataDir() {
+    return VARO_TEST_DATA_DIR;
+}
 
 EngineConfig EngineTest::MakeConfig() {
     EngineConfig config;
@@ -25,16 +29,18 @@ void EngineTest::SetUp() {
     m_dataFolder = std::filesystem::temp_directory_path() /
                    ("varo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(m_dataFolder);
-    m_engine = std::make_unique<Engine>(MakeConfig());
-    // After the engine: a new engine resets static state, the folder override included.
+    // A setting of the process: made once, before the engine, which keeps it.
     DataFolder::SetOverride(m_dataFolder);
+    m_engine = std::make_unique<Engine>(MakeConfig());
     m_scene = &m_engine->Scenes().CreateScene("Test");
     m_engine->Scenes().SetActiveScene(m_scene);
 }
 
 void EngineTest::TearDown() {
     m_engine.reset();
+    // The process's settings outlive engines: undo what this test may have set.
     DataFolder::SetOverride({});
+    AppFolder::SetDataPath({});
     std::error_code ec;
     std::filesystem::remove_all(m_dataFolder, ec);
 }

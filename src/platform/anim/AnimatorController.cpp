@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 
 #include <algorithm>
 #include <map>
@@ -12,12 +12,14 @@ namespace varo {
 
 namespace {
 
-std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
-    return cache;
-}
+// The running engine's controllers by name, read from its data folder.
+struct ControllerCache {
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> byName;
+};
 
-const bool kReset = StaticState::OnReset([] { AnimatorController::ClearCache(); });
+std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
+    return ServiceState<ControllerCache>().byName;
+}
 
 // Reads the keys of an object, each through `read`; unknown keys are problems.
 template <class F>

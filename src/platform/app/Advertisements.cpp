@@ -1,7 +1,7 @@
 #include "platform/app/Advertisements.h"
 
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 
 namespace varo {
 
@@ -13,11 +13,8 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    return ServiceState<State>();
 }
-
-const bool kReset = StaticState::OnReset([] { S() = State{}; });
 
 } // namespace
 

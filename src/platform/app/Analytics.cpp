@@ -1,7 +1,7 @@
 #include "platform/app/Analytics.h"
 
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/files/DataFolder.h"
 
 #include <chrono>
@@ -12,8 +12,13 @@ namespace varo {
 
 namespace {
 
-bool g_enabled = true;
-const bool kReset = StaticState::OnReset([] { g_enabled = true; });
+struct Switch {
+    bool enabled = true;
+};
+
+bool& EnabledFlag() {
+    return ServiceState<Switch>().enabled;
+}
 
 std::string UtcNow() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -27,7 +32,7 @@ std::string UtcNow() {
 } // namespace
 
 bool Analytics::CustomEvent(std::string_view name, const Json& data) {
-    if (!g_enabled) {
+    if (!EnabledFlag()) {
         return false;
     }
     Json line = {
@@ -48,10 +53,10 @@ bool Analytics::CustomEvent(std::string_view name, const Json& data) {
 }
 
 void Analytics::SetEnabled(bool enabled) {
-    g_enabled = enabled;
+    EnabledFlag() = enabled;
 }
 bool Analytics::Enabled() {
-    return g_enabled;
+    return EnabledFlag();
 }
 
 } // namespace varo

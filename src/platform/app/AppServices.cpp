@@ -1,7 +1,7 @@
 #include "platform/app/AppServices.h"
 
 #include "platform/Engine.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,11 +95,8 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    return ServiceState<State>();
 }
-
-const bool kReset = StaticState::OnReset([] { S() = State{}; });
 
 std::string Lower(std::string_view text) {
     std::string out(text);

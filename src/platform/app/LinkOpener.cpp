@@ -1,7 +1,7 @@
 #include "platform/app/LinkOpener.h"
 
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,11 +20,8 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    return ServiceState<State>();
 }
-
-const bool kReset = StaticState::OnReset([] { S() = State{}; });
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/audio/SoundGenerator.h"
 
 #include <SDL.h>
@@ -20,11 +20,8 @@ struct Cache {
 };
 
 Cache& C() {
-    static Cache cache;
-    return cache;
+    return ServiceState<Cache>();
 }
-
-const bool kReset = StaticState::OnReset([] { AudioClipLibrary::Clear(); });
 
 bool ValidName(const std::string& name) {
     // a plain name: no folders, so data cannot reach outside the sounds folder

@@ -1,7 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include "platform/Ref.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
@@ -23,17 +23,8 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    return ServiceState<State>();
 }
-
-// Sources of an engine that is gone are dead handles by now; volumes start at 0 dB again.
-const bool kReset = StaticState::OnReset([] {
-    for (auto& g : S().groups) {
-        g->SetVolumeDb(0.0f);
-    }
-    std::erase_if(S().sources, [](const Ref<AudioSource>& r) { return !r; });
-});
 
 } // namespace
 

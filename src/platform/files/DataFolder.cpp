@@ -1,7 +1,6 @@
 #include "platform/files/DataFolder.h"
 
 #include "platform/Engine.h"
-#include "platform/StaticState.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +9,8 @@ namespace varo {
 
 namespace {
 
+// Settings of the process, not of an engine: a test or the executable makes them before an
+// engine starts, and they hold across engines until set again.
 struct State {
     std::filesystem::path dataOverride;
     std::filesystem::path appOverride;
@@ -19,9 +20,6 @@ State& S() {
     static State state;
     return state;
 }
-
-// Overrides are per engine (per test), like every static setting.
-const bool kReset = StaticState::OnReset([] { S() = State{}; });
 
 const char* Env(const char* name) {
     const char* value = std::getenv(name);

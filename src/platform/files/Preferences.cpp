@@ -1,7 +1,7 @@
 #include "platform/files/Preferences.h"
 
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/files/DataFolder.h"
 
 #include <cstdio>
@@ -20,11 +20,8 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    return ServiceState<State>();
 }
-
-const bool kReset = StaticState::OnReset([] { S() = State{}; });
 
 std::map<std::string, int, std::less<>>& Values() {
     State& s = S();

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 
 #include <algorithm>
 #include <array>
@@ -64,11 +64,8 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    return ServiceState<State>();
 }
-
-const bool kReset = StaticState::OnReset([] { S() = State{}; });
 
 const InputMap& MapRef() {
     State& s = S();

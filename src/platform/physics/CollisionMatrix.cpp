@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/physics/PhysicsTypes.h"
 
 #include <array>
@@ -23,15 +23,8 @@ struct MatrixState {
 };
 
 MatrixState& State() {
-    static MatrixState state;
-    return state;
+    return ServiceState<MatrixState>();
 }
-
-const bool kReset = StaticState::OnReset([] {
-    const std::uint64_t version = State().version;
-    State() = MatrixState();
-    State().version = version + 1;
-});
 
 bool InRange(int layer) {
     return layer >= 0 && layer < 32;

@@ -1,7 +1,7 @@
 #include "platform/physics/Physics3D.h"
 
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
 
 #include <algorithm>
@@ -11,12 +11,13 @@ namespace varo {
 
 namespace {
 
-std::vector<Ref<Component>>& Volumes() {
-    static std::vector<Ref<Component>> volumes;
-    return volumes;
-}
+struct VolumeRegistry {
+    std::vector<Ref<Component>> items;
+};
 
-const bool kReset = StaticState::OnReset([] { Volumes().clear(); });
+std::vector<Ref<Component>>& Volumes() {
+    return ServiceState<VolumeRegistry>().items;
+}
 
 void Register(Component& volume) {
     auto& all = Volumes();

@@ -1,7 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Display.h"
 
@@ -32,11 +32,8 @@ struct Registry {
 };
 
 Registry& Cameras() {
-    static Registry registry;
-    return registry;
+    return ServiceState<Registry>();
 }
-
-const bool kReset = StaticState::OnReset([] { Cameras() = Registry(); });
 
 } // namespace
 

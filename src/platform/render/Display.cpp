@@ -1,6 +1,6 @@
 #include "platform/render/Display.h"
 
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/render/RenderBackend.h"
 
 #include <algorithm>
@@ -20,16 +20,8 @@ struct Settings {
 };
 
 Settings& Current() {
-    static Settings settings;
-    return settings;
+    return ServiceState<Settings>();
 }
-
-// The backend belongs to the render module, which detaches it; a new engine starts from defaults.
-const bool kReset = StaticState::OnReset([] {
-    RenderBackend* backend = Current().backend;
-    Current() = Settings();
-    Current().backend = backend;
-});
 
 } // namespace
 

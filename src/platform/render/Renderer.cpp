@@ -1,7 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/SortingLayers.h"
 
@@ -19,27 +19,19 @@ namespace {
 
 struct Registry {
     std::vector<Renderer*> renderers;
-    int generation = 0; // bumped per engine, so cached layer indices are looked up again
 };
 
 Registry& Renderers() {
-    static Registry registry;
-    return registry;
+    return ServiceState<Registry>();
 }
-
-const bool kReset = StaticState::OnReset([] {
-    Renderers().renderers.clear();
-    ++Renderers().generation;
-});
 
 } // namespace
 
 int Renderer::SortingLayerIndex() const {
-    if (m_cachedLayer < 0 || m_cachedLayerName != sortingLayerName ||
-        m_cachedLayerGeneration != Renderers().generation) {
+    // Looked up once per name: a renderer lives within one engine, whose layer list it reads.
+    if (m_cachedLayer < 0 || m_cachedLayerName != sortingLayerName) {
         m_cachedLayerName = sortingLayerName;
         m_cachedLayer = SortingLayers::IndexOf(sortingLayerName);
-        m_cachedLayerGeneration = Renderers().generation;
     }
     return m_cachedLayer;
 }

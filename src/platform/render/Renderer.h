@@ -36,7 +36,6 @@ private:
     bool m_registered = false;
     mutable std::string m_cachedLayerName;
     mutable int m_cachedLayer = -1;
-    mutable int m_cachedLayerGeneration = -1;
 };
 
 } // namespace varo

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
 
 #include <vector>
@@ -23,12 +23,13 @@ struct Entry {
     SkySettings sky;
 };
 
-std::vector<Entry>& Skies() {
-    static std::vector<Entry> skies;
-    return skies;
-}
+struct SkyRegistry {
+    std::vector<Entry> items;
+};
 
-const bool kReset = StaticState::OnReset([] { Skies().clear(); });
+std::vector<Entry>& Skies() {
+    return ServiceState<SkyRegistry>().items;
+}
 
 Entry* Find(const Scene* scene) {
     std::erase_if(Skies(), [](const Entry& e) { return !e.scene; });

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/FieldCodec.h"
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 
 #include <algorithm>
 #include <fstream>
@@ -24,11 +24,8 @@ struct State {
 };
 
 State& Current() {
-    static State state;
-    return state;
+    return ServiceState<State>();
 }
-
-const bool kReset = StaticState::OnReset([] { Current() = State(); });
 
 void UseNames(std::vector<std::string> names) {
     State& s = Current();

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/render/ImageFile.h"
 
 #include <cstring>
@@ -20,11 +20,8 @@ struct Library {
 };
 
 Library& Cache() {
-    static Library library;
-    return library;
+    return ServiceState<Library>();
 }
-
-const bool kReset = StaticState::OnReset([] { SpriteLibrary::Clear(); });
 
 std::filesystem::path SpritesDir() {
     Engine* engine = Engine::CurrentOrNull();

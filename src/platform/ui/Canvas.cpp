@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderModule.h"
@@ -43,11 +43,8 @@ struct CanvasState {
 };
 
 CanvasState& S() {
-    static CanvasState state;
-    return state;
+    return ServiceState<CanvasState>();
 }
-
-const bool kReset = StaticState::OnReset([] { S() = CanvasState{}; });
 
 // One screen pass draws every canvas; it is added to whichever render module is current.
 void EnsureScreenPass() {

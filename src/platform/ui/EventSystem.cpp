@@ -1,7 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include "platform/Log.h"
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -21,12 +21,13 @@ VARO_REGISTER_COMPONENT(EventSystem) {
 
 namespace {
 
-std::vector<Ref<EventSystem>>& Registry() {
-    static std::vector<Ref<EventSystem>> registry;
-    return registry;
-}
+struct EventSystems {
+    std::vector<Ref<EventSystem>> items;
+};
 
-const bool kReset = StaticState::OnReset([] { Registry().clear(); });
+std::vector<Ref<EventSystem>>& Registry() {
+    return ServiceState<EventSystems>().items;
+}
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Gui.h"
 
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Display.h"
@@ -34,11 +34,8 @@ struct GuiState {
 };
 
 GuiState& S() {
-    static GuiState state;
-    return state;
+    return ServiceState<GuiState>();
 }
-
-const bool kReset = StaticState::OnReset([] { S() = GuiState{}; });
 
 const PointerState& Pointer() {
     PointerState& p = S().pointer;

@@ -1,6 +1,6 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/StaticState.h"
+#include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -20,12 +20,13 @@ VARO_REGISTER_COMPONENT(Selectable) {
 
 namespace {
 
-std::vector<Ref<Selectable>>& Registry() {
-    static std::vector<Ref<Selectable>> registry;
-    return registry;
-}
+struct Selectables {
+    std::vector<Ref<Selectable>> items;
+};
 
-const bool kReset = StaticState::OnReset([] { Registry().clear(); });
+std::vector<Ref<Selectable>>& Registry() {
+    return ServiceState<Selectables>().items;
+}
 
 Vec2 DirectionVector(MoveDirection direction) {
     switch (direction) {
