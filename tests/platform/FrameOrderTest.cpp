@@ -89,13 +89,17 @@ TEST_F(FrameOrder, FirstFramesComeOnceBeforeEveryStepOfTheirFrame) {
     GetEngine().GetTime().fixedDeltaTime = 0.005f; // three physics steps in every frame
     MakeInterleaved();
     journal.clear();
-    Step(3);
-    EXPECT_EQ(Calls("OnFirstFrame"), (Journal{"early1", "early2", "late1", "late2"}));
-    // Every first frame precedes the frame's first physics step.
-    const auto firstStep = std::find_if(journal.begin(), journal.end(), [](const std::string& line) {
-        return line.ends_with(":OnPhysicsStep") || line.ends_with(":OnFrame");
-    });
-    EXPECT_EQ(firstStep - journal.begin(), 4);
+    Step();
+    const Journal order = {"early1", "early2", "late1", "late2"};
+    ASSERT_GE(journal.size(), 4u);
+    EXPECT_EQ(Calls("OnFirstFrame"), order);
+    EXPECT_TRUE(std::all_of(journal.begin(), journal.begin() + 4,
+                            [](const std::string& line) { return line.ends_with(":OnFirstFrame"); }))
+        << "the first frames open the frame";
+    EXPECT_EQ(Calls("OnPhysicsStep").size(), 3 * order.size()) << "every physics step of the frame";
+    journal.clear();
+    Step(2);
+    EXPECT_TRUE(Calls("OnFirstFrame").empty());
 }
 
 TEST_F(FrameOrder, ComponentsCreatedDuringAFrameGetTheirFirstFrameNextInCreationOrder) {
