@@ -7,6 +7,7 @@
 #include "platform/render/RenderModule.h"
 #include "support/EngineFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>

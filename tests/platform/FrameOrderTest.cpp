@@ -93,9 +93,9 @@ TEST_F(FrameOrder, FirstFramesComeOnceBeforeEveryStepOfTheirFrame) {
     const Journal order = {"early1", "early2", "late1", "late2"};
     ASSERT_GE(journal.size(), 4u);
     EXPECT_EQ(Calls("OnFirstFrame"), order);
-    EXPECT_TRUE(std::all_of(journal.begin(), journal.begin() + 4,
-                            [](const std::string& line) { return line.ends_with(":OnFirstFrame"); }))
-        << "the first frames open the frame";
+    EXPECT_TRUE(std::all_of(journal.begin(), journal.begin() + 4, [](const std::string& line) {
+        return line.ends_with(":OnFirstFrame");
+    })) << "the first frames open the frame";
     EXPECT_EQ(Calls("OnPhysicsStep").size(), 3 * order.size()) << "every physics step of the frame";
     journal.clear();
     Step(2);
