@@ -17,6 +17,7 @@ const char* CommandLine::HelpText() {
            "  --screenshot FILE write the last frame to FILE (PNG)\n"
            "  --input FILE      drive the game from a scripted input timeline (JSON)\n"
            "  --record FILE     write the input of this session as a timeline (JSON)\n"
+           "  --trace-hash      print one hash of every frame's object poses and log lines at the end\n"
            "  --help            show this text\n"
            "\n"
            "Commands:\n"
@@ -45,6 +46,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             out.mode = Mode::Help;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--trace-hash") {
+            out.traceHash = true;
         } else if (a == "--scene") {
             if (auto v = needValue(i, a)) {
                 out.scene = *v;

@@ -17,7 +17,8 @@ struct CommandLine {
     std::optional<std::string> screenshot; // PNG of the last frame
     std::optional<std::string> inputFile;  // scripted input timeline to play
     std::optional<std::string> recordFile; // where to write the played input
-    std::string error;              // non-empty when the arguments are wrong
+    bool traceHash = false;                // print a hash of every frame's poses and log at the end
+    std::string error;                     // non-empty when the arguments are wrong
 
     static CommandLine Parse(const std::vector<std::string>& args);
     static const char* HelpText();

@@ -78,27 +78,36 @@ Engine* Engine::CurrentOrNull() {
 void Engine::OnComponentCreated(Component& component) {
     component.m_sequence = m_nextSequence++;
     ++m_liveComponents;
-    m_pendingFirstFrame.push_back({&component, component.LifetimeToken()});
+    m_pendingFirstFrame.push_back({&component, component.LifetimeToken(), component.m_sequence});
 }
 
 void Engine::Enlist(Component& component) {
-    const Entry entry{&component, component.LifetimeToken()};
+    const Entry entry{&component, component.LifetimeToken(), component.m_sequence};
     const int order = component.m_executionOrder;
-    m_physicsHooks[order].push_back(entry);
-    m_frameHooks[order].push_back(entry);
-    m_afterFrameHooks[order].push_back(entry);
-    m_guiHooks[order].push_back(entry);
+    // By creation number: a component enabled late still runs in the place of its creation.
+    auto insert = [&](Schedule& schedule) {
+        std::vector<Entry>& entries = schedule[order];
+        auto at =
+            std::upper_bound(entries.begin(), entries.end(), entry.sequence,
+                             [](std::uint64_t sequence, const Entry& e) { return sequence < e.sequence; });
+        entries.insert(at, entry);
+    };
+    insert(m_physicsHooks);
+    insert(m_frameHooks);
+    insert(m_afterFrameHooks);
+    insert(m_guiHooks);
 }
 
 void Engine::RunFirstFrames() {
     std::vector<Entry> pending;
     pending.swap(m_pendingFirstFrame);
-    // Keep creation order within each execution-order group.
-    std::stable_sort(pending.begin(), pending.end(), [](const Entry& a, const Entry& b) {
-        if (!a.life->alive || !b.life->alive) {
-            return false;
-        }
-        return a.component->m_executionOrder < b.component->m_executionOrder;
+    // Execution order of the class, then creation order; entries of components already gone
+    // are dropped first, as their class can no longer be read.
+    std::erase_if(pending, [](const Entry& e) { return !e.life->alive; });
+    std::sort(pending.begin(), pending.end(), [](const Entry& a, const Entry& b) {
+        const int orderA = a.component->m_executionOrder;
+        const int orderB = b.component->m_executionOrder;
+        return orderA != orderB ? orderA < orderB : a.sequence < b.sequence;
     });
     for (Entry& e : pending) {
         if (!e.life->alive || e.component->m_destroyPending || e.component->m_firstFrameDone) {

@@ -108,6 +108,7 @@ private:
     struct Entry {
         Component* component;
         std::shared_ptr<Lifetime> life;
+        std::uint64_t sequence; // the component's creation number, readable once it is gone
     };
     using Schedule = std::map<int, std::vector<Entry>>;
 

@@ -66,6 +66,28 @@ void CollideShapes(const b2Shape& a, const b2Transform& xa, const b2Shape& b, co
     }
 }
 
+// Box2D tests its contacts at the start of a step, before the bodies move, so a sensor pair
+// that a kinematic body carried in or out during the step would be reported a step late (for a
+// pair of dynamic bodies the solver works from the same start, so it stays as Box2D says). Such
+// pairs are tested again where the step left them.
+bool KinematicSensorPair(const b2Contact& contact) {
+    const b2Fixture* a = contact.GetFixtureA();
+    const b2Fixture* b = contact.GetFixtureB();
+    return (a->IsSensor() || b->IsSensor()) &&
+           (a->GetBody()->GetType() == b2_kinematicBody || b->GetBody()->GetType() == b2_kinematicBody);
+}
+
+bool OverlapsNow(const b2Contact& contact) {
+    const b2Fixture* a = contact.GetFixtureA();
+    const b2Fixture* b = contact.GetFixtureB();
+    return b2TestOverlap(a->GetShape(), contact.GetChildIndexA(), b->GetShape(), contact.GetChildIndexB(),
+                         a->GetBody()->GetTransform(), b->GetBody()->GetTransform());
+}
+
+bool TouchingNow(const b2Contact& contact) {
+    return KinematicSensorPair(contact) ? OverlapsNow(contact) : contact.IsTouching();
+}
+
 } // namespace
 
 ContactTracker::PairKey ContactTracker::KeyOf(const Collider& a, const Collider& b) {
@@ -109,7 +131,7 @@ void ContactTracker::MarkDirty(Collider& c) {
 void ContactTracker::Collect() {
     m_next.clear();
     for (b2Contact* contact = m_world.GetContactList(); contact != nullptr; contact = contact->GetNext()) {
-        if (!contact->IsTouching() || !contact->IsEnabled()) {
+        if (!contact->IsEnabled() || !TouchingNow(*contact)) {
             continue;
         }
         Collider* a = PhysicsWorld::ColliderOf(contact->GetFixtureA());

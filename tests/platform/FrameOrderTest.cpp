@@ -1,0 +1,147 @@
+#include "platform/HookRecorder.h"
+#include "platform/TypeRegistry.h"
+#include "support/EngineFixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace varo::test {
+
+// Two recorder classes of different execution orders; the late one is registered first, so no
+// order can come from registration.
+class OrderProbeLate : public HookRecorder {
+public:
+    using HookRecorder::HookRecorder;
+};
+class OrderProbeEarly : public HookRecorder {
+public:
+    using HookRecorder::HookRecorder;
+};
+
+VARO_REGISTER_COMPONENT(OrderProbeLate) {
+    type.ExecutionOrder(5);
+}
+VARO_REGISTER_COMPONENT(OrderProbeEarly) {
+    type.ExecutionOrder(-5);
+}
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class FrameOrder : public EngineTest {
+protected:
+    template <class T>
+    T& Add(SceneObject& o, const std::string& name) {
+        return o.AddComponent<T>(&journal, name);
+    }
+    // Components named by creation: late1, early1, late2, early2 (the last two share an object).
+    void MakeInterleaved() {
+        Add<OrderProbeLate>(Make("A"), "late1");
+        Add<OrderProbeEarly>(Make("B"), "early1");
+        SceneObject& c = Make("C");
+        Add<OrderProbeLate>(c, "late2");
+        Add<OrderProbeEarly>(c, "early2");
+    }
+    // The journal's entries of one hook, in the order they were written.
+    Journal Calls(const std::string& hook) const {
+        Journal out;
+        for (const std::string& line : journal) {
+            const auto colon = line.find(':');
+            if (line.compare(colon + 1, std::string::npos, hook) == 0) {
+                out.push_back(line.substr(0, colon));
+            }
+        }
+        return out;
+    }
+
+    Journal journal;
+};
+
+TEST_F(FrameOrder, HooksRunByClassOrderThenCreationOrder) {
+    MakeInterleaved();
+    Step(); // 1/60 s frames hold no whole 0.02 s physics step until the second one
+    journal.clear();
+    Step();
+    const Journal expected = {"early1", "early2", "late1", "late2"};
+    for (const char* hook : {"OnPhysicsStep", "OnFrame", "OnAfterFrame"}) {
+        EXPECT_EQ(Calls(hook), expected) << hook;
+    }
+}
+
+TEST_F(FrameOrder, AComponentEnabledLateKeepsItsCreationPlace) {
+    SceneObject& o = Make("A");
+    OrderProbeEarly& first = Add<OrderProbeEarly>(o, "first");
+    first.SetEnabled(false);
+    Add<OrderProbeEarly>(o, "second");
+    Add<OrderProbeLate>(o, "late");
+    Step(3);
+    first.SetEnabled(true);
+    Step();
+    journal.clear();
+    Step();
+    EXPECT_EQ(Calls("OnFrame"), (Journal{"first", "second", "late"}));
+}
+
+TEST_F(FrameOrder, FirstFramesComeOnceBeforeEveryStepOfTheirFrame) {
+    GetEngine().GetTime().fixedDeltaTime = 0.005f; // three physics steps in every frame
+    MakeInterleaved();
+    journal.clear();
+    Step();
+    const Journal order = {"early1", "early2", "late1", "late2"};
+    ASSERT_GE(journal.size(), 4u);
+    EXPECT_EQ(Calls("OnFirstFrame"), order);
+    EXPECT_TRUE(std::all_of(journal.begin(), journal.begin() + 4, [](const std::string& line) {
+        return line.ends_with(":OnFirstFrame");
+    })) << "the first frames open the frame";
+    EXPECT_EQ(Calls("OnPhysicsStep").size(), 3 * order.size()) << "every physics step of the frame";
+    journal.clear();
+    Step(2);
+    EXPECT_TRUE(Calls("OnFirstFrame").empty());
+}
+
+TEST_F(FrameOrder, ComponentsCreatedDuringAFrameGetTheirFirstFrameNextInCreationOrder) {
+    struct Spawner : Component {
+        Journal* journal = nullptr;
+        void OnFrame() override {
+            if (Time::Get().frameCount == 2) {
+                Object().AddComponent<OrderProbeLate>(journal, "late");
+                Object().AddComponent<OrderProbeEarly>(journal, "early1");
+                Object().AddComponent<OrderProbeEarly>(journal, "early2");
+            }
+        }
+    };
+    SceneObject& o = Make("A");
+    Add<OrderProbeEarly>(o, "old");
+    o.AddComponent<Spawner>().journal = &journal;
+    Step(2);
+    journal.clear();
+    Step();
+    // The frame opens with the newcomers' first frames; then every hook of the frame.
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_EQ(Journal(journal.begin(), journal.begin() + 3),
+              (Journal{"early1:OnFirstFrame", "early2:OnFirstFrame", "late:OnFirstFrame"}));
+    EXPECT_EQ(Calls("OnPhysicsStep"), (Journal{"old", "early1", "early2", "late"}));
+    EXPECT_EQ(Calls("OnFrame"), (Journal{"old", "early1", "early2", "late"}));
+    journal.clear();
+    Step(2);
+    EXPECT_TRUE(Calls("OnFirstFrame").empty());
+}
+
+// A newcomer destroyed at once leaves the first-frame list with a dead entry among live ones.
+TEST_F(FrameOrder, ANewcomerDestroyedAtOnceLeavesTheOthersInOrder) {
+    Add<OrderProbeLate>(Make("A"), "late");
+    SceneObject& doomed = Make("Doomed");
+    Add<OrderProbeEarly>(doomed, "doomed");
+    SceneObject::DestroyImmediate(&doomed);
+    Add<OrderProbeEarly>(Make("B"), "early");
+    journal.clear();
+    Step();
+    EXPECT_EQ(Calls("OnFirstFrame"), (Journal{"early", "late"}));
+    EXPECT_EQ(Calls("OnFrame"), (Journal{"early", "late"}));
+}
+
+} // namespace
+} // namespace varo::test
