@@ -3,6 +3,8 @@
 #include "platform/Component.h"
 #include "platform/SceneObject.h"
 
+#include <cstdio>
+
 namespace varo {
 
 std::string LoadProblem::Text() const {
@@ -44,6 +46,25 @@ const char* JsonTypeName(const Json& j) {
     default:
         return "an unsupported value";
     }
+}
+
+std::string JoinFieldPath(const std::string& base, const std::string& key) {
+    return base.empty() ? key : base + "." + key;
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string AlternativesText(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+        out += names[i];
+    }
+    return out;
 }
 
 bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount, ReadContext& ctx) {
