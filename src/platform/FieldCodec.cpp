@@ -71,7 +71,8 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         const std::string want = minCount == maxCount ? std::to_string(minCount)
                                                       : std::to_string(minCount) + " to " + std::to_string(maxCount);
-        return ctx.Fail("expected an array of " + want + " numbers, got " + JsonTypeName(j));
+        const std::string got = j.is_array() ? "an array of " + std::to_string(j.size()) : JsonTypeName(j);
+        return ctx.Fail("expected an array of " + want + " numbers, got " + got);
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
