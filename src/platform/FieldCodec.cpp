@@ -69,8 +69,9 @@ std::string AlternativesText(const std::vector<std::string>& names) {
 
 bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount, ReadContext& ctx) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        const std::string want = minCount == maxCount ? std::to_string(minCount)
-                                                      : std::to_string(minCount) + " to " + std::to_string(maxCount);
+        const std::string want = minCount == maxCount
+                                     ? std::to_string(minCount)
+                                     : std::to_string(minCount) + " to " + std::to_string(maxCount);
         const std::string got = j.is_array() ? "an array of " + std::to_string(j.size()) : JsonTypeName(j);
         return ctx.Fail("expected an array of " + want + " numbers, got " + got);
     }
@@ -165,9 +166,13 @@ Json FieldCodec<Curve>::Write(const Curve& v) {
     return out;
 }
 
-std::string ObjectPathForWrite(const SceneObject* object) { return object ? object->Path() : std::string(); }
+std::string ObjectPathForWrite(const SceneObject* object) {
+    return object ? object->Path() : std::string();
+}
 
-SceneObject* OwnerObject(Component* component) { return component ? &component->Object() : nullptr; }
+SceneObject* OwnerObject(Component* component) {
+    return component ? &component->Object() : nullptr;
+}
 
 Component* FindComponentByTypeName(SceneObject& object, std::string_view typeName) {
     return object.GetComponent(typeName);

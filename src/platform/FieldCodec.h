@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/Curve.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
 #include <array>
 #include <cmath>
 #include <concepts>
@@ -12,10 +16,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "platform/Curve.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
 
 namespace varo {
 
@@ -41,7 +41,8 @@ public:
     std::string field;
     std::vector<LoadProblem>* problems = nullptr;
     // Defers an object reference until the whole tree exists. Null: references are refused.
-    std::function<void(const std::string& path, const std::string& field, std::function<std::string(SceneObject&)> assign)>
+    std::function<void(const std::string& path, const std::string& field,
+                       std::function<std::string(SceneObject&)> assign)>
         deferReference;
 
     bool Fail(std::string message);
@@ -64,7 +65,9 @@ class Fields;
 
 // A record whose fields scene data can set: `template <class F> static void Describe(F& f)`.
 template <class T>
-concept DescribedRecord = std::is_class_v<T> && requires(Fields<T>& f) { T::Describe(f); };
+concept DescribedRecord = std::is_class_v<T> && requires(Fields<T>& f) {
+    T::Describe(f);
+};
 
 template <class T, class = void>
 struct FieldCodec; // Read(const Json&, T&, ReadContext&) -> bool, Write(const T&) -> Json
@@ -86,7 +89,8 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
-        if (!j.is_number_integer() && !(j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())) {
+        if (!j.is_number_integer() &&
+            !(j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())) {
             return ctx.Fail(std::string("expected an integer, got ") + JsonTypeName(j));
         }
         const double v = j.get<double>();
@@ -332,8 +336,8 @@ struct FieldCodec<Ref<T>> {
                 if (!typeName.empty()) {
                     found = dynamic_cast<T*>(FindComponentByTypeName(object, typeName));
                 } else {
-                    found = dynamic_cast<T*>(
-                        FindComponentWhere(object, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+                    found = dynamic_cast<T*>(FindComponentWhere(
+                        object, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
                 }
                 if (found == nullptr) {
                     return "the object has no component of the referenced kind";
@@ -403,8 +407,10 @@ public:
     struct Entry {
         std::string name;
         std::function<bool(T&, const Json&, ReadContext&)> read;
-        std::function<Json(const T&)> write; // empty: the field is read, never written
+        // Empty: the field is read, never written. A discarded value leaves the field out.
+        std::function<Json(const T&)> write;
         bool required = false;
+        std::optional<Json> quietValue; // written only when the value differs from this
         std::vector<std::pair<std::function<bool(const Json&)>, std::string>> checks;
     };
     // One kind of entry, picked when the data holds its key (a kind with no key is picked when
@@ -440,13 +446,20 @@ public:
     // A field that sets more of the record than one member.
     Fields& Custom(std::string name, std::function<bool(T&, const Json&, ReadContext&)> read,
                    std::function<Json(const T&)> write = {}) {
-        m_entries.push_back({std::move(name), std::move(read), std::move(write), false, {}});
+        m_entries.push_back({std::move(name), std::move(read), std::move(write), false, {}, {}});
         return *this;
     }
 
     // The last field described must be present.
     Fields& Required() {
         m_entries.back().required = true;
+        return *this;
+    }
+
+    // The last field is written only when it differs from a fresh record's.
+    Fields& Quiet() {
+        static const T fresh{};
+        m_entries.back().quietValue = m_entries.back().write(fresh);
         return *this;
     }
 
@@ -461,13 +474,15 @@ public:
                      "must be " + NumberText(min) + " or more");
     }
     Fields& Below(double max) {
-        return Check([max](const Json& j) { return !j.is_number() || j.get<double>() < max; }, "must be below " + NumberText(max));
+        return Check([max](const Json& j) { return !j.is_number() || j.get<double>() < max; },
+                     "must be below " + NumberText(max));
     }
     Fields& Within(double min, double max) {
-        return Check([min, max](const Json& j) {
-            return !j.is_number() || (j.get<double>() >= min && j.get<double>() <= max);
-        },
-                     "must be " + NumberText(min) + " to " + NumberText(max));
+        return Check(
+            [min, max](const Json& j) {
+                return !j.is_number() || (j.get<double>() >= min && j.get<double>() <= max);
+            },
+            "must be " + NumberText(min) + " to " + NumberText(max));
     }
     Fields& NotEmpty() {
         return Check([](const Json& j) { return !j.empty() && j != ""; }, "must not be empty");
@@ -528,14 +543,16 @@ public:
             }
             ctx.field = JoinFieldPath(base, key);
             if (entry == nullptr) {
-                ok = ctx.Fail(kind != nullptr && !kind->key.empty() ? "unknown field for a \"" + kind->key + "\" entry"
-                                                                     : "unknown field") &&
+                ok = ctx.Fail(kind != nullptr && !kind->key.empty()
+                                  ? "unknown field for a \"" + kind->key + "\" entry"
+                                  : "unknown field") &&
                      ok;
                 continue;
             }
             ok = ReadEntry(*entry, value, out, ctx) && ok;
         }
-        ok = ReportMissing(j, base, ctx) && (kind == nullptr || kind->fields->ReportMissing(j, base, ctx)) && ok;
+        ok = ReportMissing(j, base, ctx) && (kind == nullptr || kind->fields->ReportMissing(j, base, ctx)) &&
+             ok;
         ctx.field = base;
         if (ok) {
             ok = ApplyRules(out, ctx) && (kind == nullptr || kind->fields->ApplyRules(out, ctx));
@@ -617,8 +634,12 @@ private:
 
     void WriteEntries(const T& v, Json& out) const {
         for (const Entry& e : m_entries) {
-            if (e.write) {
-                out[e.name] = e.write(v);
+            if (!e.write) {
+                continue;
+            }
+            Json value = e.write(v);
+            if (!value.is_discarded() && !(e.quietValue && value == *e.quietValue)) {
+                out[e.name] = std::move(value);
             }
         }
     }

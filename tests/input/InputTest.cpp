@@ -252,7 +252,8 @@ TEST(InputMapTest, ProblemsNameTheEntryAndTheField) {
         "input.json: inputs[0] (\"Jump\"), field \"positive[0]\": unknown control \"Spase\"",
         "input.json: inputs[1] (\"Run\"), field \"speed\": unknown field",
         "input.json: inputs[2] (\"Both\"), field \"mouseAxis\": unknown field for a \"padAxis\" entry",
-        "input.json: inputs[3] (\"Stick\"), field \"padAxis\": unknown value \"LeftZ\" (expected one of LeftX, "
+        "input.json: inputs[3] (\"Stick\"), field \"padAxis\": unknown value \"LeftZ\" (expected one of "
+        "LeftX, "
         "LeftY, RightX, RightY, LeftTrigger, RightTrigger)",
         "input.json: inputs[4] (\"Dead\"), field \"deadZone\": must be below 1",
         "input.json: inputs[5], field \"name\": required field missing",

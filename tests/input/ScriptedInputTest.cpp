@@ -204,7 +204,8 @@ TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
     const Case cases[] = {
         {R"({"event": []})",
          "t.json: field \"event\": unknown field\nt.json: field \"events\": required field missing"},
-        {R"({"events": [{"key": "Space", "down": true}]})", "t.json: field \"events[0].frame\": required field missing"},
+        {R"({"events": [{"key": "Space", "down": true}]})",
+         "t.json: field \"events[0].frame\": required field missing"},
         {R"({"events": [{"frame": 0, "key": "Spaec", "down": true}]})",
          "t.json: field \"events[0].key\": unknown key \"Spaec\""},
         {R"({"events": ["a note", {"frame": 1, "key": "A", "down": true}, {"frame": 2, "key": "A"}]})",
@@ -220,7 +221,8 @@ TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
         {R"({"events": [{"frame": 0, "pad": 16, "padAxis": "LeftX", "value": 1}]})",
          "t.json: field \"events[0].pad\": must be 0 to 15"},
         {R"({"events": [{"frame": 0, "jump": true}]})",
-         "t.json: field \"events[0]\": not an input event (expected key, mouseButton, pointer, wheel, connected, "
+         "t.json: field \"events[0]\": not an input event (expected key, mouseButton, pointer, wheel, "
+         "connected, "
          "padButton, padAxis, touch, button or axis)"},
         {R"({"events": [], "end": -1})", "t.json: field \"end\": must be 0 or more"},
         {R"({"events": [], "expect": [{"object": "P", "position": [1]}]})",

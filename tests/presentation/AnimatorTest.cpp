@@ -250,11 +250,12 @@ TEST_F(AnimatorMachine, BadControllerNamesFileAndField) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"states": [{"name": "A", "speed": "fast"}]})", "states[0].speed", "expected a number, got a string"},
+        {R"({"states": [{"name": "A", "speed": "fast"}]})", "states[0].speed",
+         "expected a number, got a string"},
         {R"({"states": [{"name": "A", "colour": 1}]})", "states[0].colour", "unknown field"},
         {R"({"stats": []})", "stats", "unknown field"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "hasExitTime": true}]})", "transitions[0].to",
-         "required field missing"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "hasExitTime": true}]})",
+         "transitions[0].to", "required field missing"},
         {R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "size"}]}}]})",
          "states[0].clip.tracks[0].property", "unknown value \"size\""},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "transitions[0]",
@@ -286,7 +287,7 @@ TEST_F(AnimatorMachine, AStateMayHoldItsOwnClip) {
                                               "events": [{"time": 0.7, "operation": "Note", "arg": "x"},
                                                          {"time": 0.1, "operation": "Note"}]}},
                    {"name": "Rest", "clip": "Shared"}]})"),
-                                                   "Own.json", found);
+                                                  "Own.json", found);
     ASSERT_NE(ctl, nullptr) << (found.empty() ? "" : found[0].Text());
     ASSERT_EQ(ctl->clips.size(), 2u);
     const AnimationClip& own = ctl->clips[static_cast<std::size_t>(ctl->states[0].clip)];

@@ -113,8 +113,9 @@ struct TransitionRecord {
             .Field("exitTime", &TransitionRecord::exitTime)
             .Field("canTransitionToSelf", &TransitionRecord::canTransitionToSelf)
             .Rule([](const TransitionRecord& t) {
-                return t.conditions.empty() && !t.hasExitTime ? "a transition needs conditions or an exit time"
-                                                              : "";
+                return t.conditions.empty() && !t.hasExitTime
+                           ? "a transition needs conditions or an exit time"
+                           : "";
             });
     }
 };

@@ -9,75 +9,6 @@ namespace varo {
 
 namespace {
 
-Json Pair(Vec2 v) {
-    return Json::array({v.x, v.y});
-}
-
-} // namespace
-
-Json InputEventToJson(const InputEvent& e, std::int64_t frame) {
-    Json j = Json::object();
-    j["frame"] = frame;
-    switch (e.type) {
-    case InputEvent::Type::Key:
-        j["key"] = NameOf(static_cast<Key>(e.code));
-        j["down"] = e.down;
-        break;
-    case InputEvent::Type::MouseButton:
-        j["mouseButton"] = e.code;
-        j["down"] = e.down;
-        if (e.fromTouch) {
-            j["fromTouch"] = true;
-        }
-        break;
-    case InputEvent::Type::Pointer:
-        j["pointer"] = Pair(e.position);
-        if (e.hasDelta) {
-            j["delta"] = Pair(e.delta);
-        }
-        if (e.fromTouch) {
-            j["fromTouch"] = true;
-        }
-        break;
-    case InputEvent::Type::Wheel:
-        j["wheel"] = Pair(e.position);
-        break;
-    case InputEvent::Type::PadConnection:
-        j["pad"] = e.pad;
-        j["connected"] = e.down;
-        if (!e.name.empty()) {
-            j["name"] = e.name;
-        }
-        break;
-    case InputEvent::Type::PadButton:
-        j["pad"] = e.pad;
-        j["padButton"] = PadButtonName(e.code);
-        j["down"] = e.down;
-        break;
-    case InputEvent::Type::PadAxis:
-        j["pad"] = e.pad;
-        j["padAxis"] = PadAxisName(static_cast<PadAxis>(e.code));
-        j["value"] = e.value;
-        break;
-    case InputEvent::Type::Touch:
-        j["touch"] = e.code;
-        j["phase"] = FieldCodec<TouchPhase>::Write(e.phase);
-        j["position"] = Pair(e.position);
-        break;
-    case InputEvent::Type::VirtualButton:
-        j["button"] = e.name;
-        j["down"] = e.down;
-        break;
-    case InputEvent::Type::VirtualAxis:
-        j["axis"] = e.name;
-        j["value"] = e.release ? Json(nullptr) : Json(e.value);
-        break;
-    }
-    return j;
-}
-
-namespace {
-
 // A key by name, kept as its number.
 struct KeyCodeCodec {
     static bool Read(const Json& j, int& out, ReadContext& ctx) {
@@ -88,6 +19,7 @@ struct KeyCodeCodec {
         out = static_cast<int>(*key);
         return true;
     }
+    static Json Write(const int& v) { return std::string(NameOf(static_cast<Key>(v))); }
 };
 
 // A pad button by name or number.
@@ -105,6 +37,7 @@ struct PadButtonCodec {
         out = *button;
         return true;
     }
+    static Json Write(const int& v) { return PadButtonName(v); }
 };
 
 struct PadAxisCodeCodec {
@@ -116,11 +49,17 @@ struct PadAxisCodeCodec {
         out = static_cast<int>(axis);
         return true;
     }
+    static Json Write(const int& v) { return std::string(PadAxisName(static_cast<PadAxis>(v))); }
 };
 
+// Without a delta the pointer moves from its last position.
 bool ReadDelta(TimedInputEvent& e, const Json& j, ReadContext& ctx) {
     e.hasDelta = true;
     return FieldCodec<Vec2>::Read(j, e.delta, ctx);
+}
+
+Json WriteDelta(const TimedInputEvent& e) {
+    return e.hasDelta ? FieldCodec<Vec2>::Write(e.delta) : Json(Json::value_t::discarded);
 }
 
 // A number holds the axis; null gives it back to its controls.
@@ -131,6 +70,10 @@ bool ReadAxisValue(TimedInputEvent& e, const Json& j, ReadContext& ctx) {
     e.release = j.is_null();
     e.value = e.release ? 0.0f : j.get<float>();
     return true;
+}
+
+Json WriteAxisValue(const TimedInputEvent& e) {
+    return e.release ? Json(nullptr) : Json(e.value);
 }
 
 Fields<TimedInputEvent>& PadSlot(Fields<TimedInputEvent>& k) {
@@ -154,17 +97,19 @@ void TimedInputEvent::Describe(Fields<TimedInputEvent>& f) {
         .Kind("mouseButton", Type::MouseButton,
               [](K& k) {
                   Down(k.Field("mouseButton", &InputEvent::code).Within(0, kMouseButtonCount - 1))
-                      .Field("fromTouch", &InputEvent::fromTouch);
+                      .Field("fromTouch", &InputEvent::fromTouch)
+                      .Quiet();
               })
         .Kind("pointer", Type::Pointer,
               [](K& k) {
                   k.Field("pointer", &InputEvent::position)
-                      .Custom("delta", ReadDelta)
-                      .Field("fromTouch", &InputEvent::fromTouch);
+                      .Custom("delta", ReadDelta, WriteDelta)
+                      .Field("fromTouch", &InputEvent::fromTouch)
+                      .Quiet();
               })
         .Kind("wheel", Type::Wheel, [](K& k) { k.Field("wheel", &InputEvent::position); })
         .Kind("connected", Type::PadConnection,
-              [](K& k) { PadSlot(Down(k, "connected")).Field("name", &InputEvent::name); })
+              [](K& k) { PadSlot(Down(k, "connected")).Field("name", &InputEvent::name).Quiet(); })
         .Kind("padButton", Type::PadButton,
               [](K& k) { Down(PadSlot(k.Field("padButton", &InputEvent::code, PadButtonCodec{}))); })
         .Kind("padAxis", Type::PadAxis,
@@ -184,10 +129,21 @@ void TimedInputEvent::Describe(Fields<TimedInputEvent>& f) {
                       .Field("position", &InputEvent::position)
                       .Required();
               })
-        .Kind("button", Type::VirtualButton, [](K& k) { Down(k.Field("button", &InputEvent::name).NotEmpty()); })
+        .Kind("button", Type::VirtualButton,
+              [](K& k) { Down(k.Field("button", &InputEvent::name).NotEmpty()); })
         .Kind("axis", Type::VirtualAxis, [](K& k) {
-            k.Field("axis", &InputEvent::name).NotEmpty().Custom("value", ReadAxisValue).Required();
+            k.Field("axis", &InputEvent::name)
+                .NotEmpty()
+                .Custom("value", ReadAxisValue, WriteAxisValue)
+                .Required();
         });
+}
+
+Json InputEventToJson(const InputEvent& event, std::int64_t frame) {
+    TimedInputEvent timed;
+    static_cast<InputEvent&>(timed) = event;
+    timed.frame = frame;
+    return FieldCodec<TimedInputEvent>::Write(timed);
 }
 
 } // namespace varo

@@ -177,7 +177,8 @@ InputMap InputMap::Parse(const Json& doc, const std::string& file, std::vector<s
         const std::string where = file + ": inputs[" + std::to_string(i) + "]" +
                                   (entry.name.empty() ? "" : " (\"" + entry.name + "\")");
         for (const LoadProblem& p : found) {
-            problems.push_back(where + (p.field.empty() ? "" : ", field \"" + p.field + "\"") + ": " + p.message);
+            problems.push_back(where + (p.field.empty() ? "" : ", field \"" + p.field + "\"") + ": " +
+                               p.message);
         }
         if (ok) {
             map.Add(std::move(entry));

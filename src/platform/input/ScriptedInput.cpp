@@ -68,12 +68,20 @@ bool ReadExpectedPosition(InputExpectation& e, const Json& j, ReadContext& ctx) 
     return true;
 }
 
+Json WriteExpectedPosition(const InputExpectation& e) {
+    Json position = Json::array({e.position.x, e.position.y});
+    if (e.checkZ) {
+        position.push_back(e.position.z);
+    }
+    return position;
+}
+
 } // namespace
 
 void InputExpectation::Describe(Fields<InputExpectation>& f) {
     f.Field("object", &InputExpectation::object)
         .Required()
-        .Custom("position", ReadExpectedPosition)
+        .Custom("position", ReadExpectedPosition, WriteExpectedPosition)
         .Required()
         .Field("tolerance", &InputExpectation::tolerance)
         .AtLeast(0);
@@ -129,15 +137,7 @@ Json InputTimeline::ToJson() const {
         doc["end"] = *end;
     }
     if (!expectations.empty()) {
-        Json expect = Json::array();
-        for (const auto& e : expectations) {
-            Json position = Json::array({e.position.x, e.position.y});
-            if (e.checkZ) {
-                position.push_back(e.position.z);
-            }
-            expect.push_back({{"object", e.object}, {"position", position}, {"tolerance", e.tolerance}});
-        }
-        doc["expect"] = std::move(expect);
+        doc["expect"] = FieldCodec<std::vector<InputExpectation>>::Write(expectations);
     }
     return doc;
 }
