@@ -3,6 +3,8 @@
 #include "platform/Component.h"
 #include "platform/SceneObject.h"
 
+#include <cstdio>
+
 namespace varo {
 
 std::string LoadProblem::Text() const {
@@ -46,11 +48,32 @@ const char* JsonTypeName(const Json& j) {
     }
 }
 
+std::string JoinFieldPath(const std::string& base, const std::string& key) {
+    return base.empty() ? key : base + "." + key;
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string AlternativesText(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
 bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount, ReadContext& ctx) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        const std::string want = minCount == maxCount ? std::to_string(minCount)
-                                                      : std::to_string(minCount) + " to " + std::to_string(maxCount);
-        return ctx.Fail("expected an array of " + want + " numbers, got " + JsonTypeName(j));
+        const std::string want = minCount == maxCount
+                                     ? std::to_string(minCount)
+                                     : std::to_string(minCount) + " to " + std::to_string(maxCount);
+        const std::string got = j.is_array() ? "an array of " + std::to_string(j.size()) : JsonTypeName(j);
+        return ctx.Fail("expected an array of " + want + " numbers, got " + got);
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
@@ -143,9 +166,13 @@ Json FieldCodec<Curve>::Write(const Curve& v) {
     return out;
 }
 
-std::string ObjectPathForWrite(const SceneObject* object) { return object ? object->Path() : std::string(); }
+std::string ObjectPathForWrite(const SceneObject* object) {
+    return object ? object->Path() : std::string();
+}
 
-SceneObject* OwnerObject(Component* component) { return component ? &component->Object() : nullptr; }
+SceneObject* OwnerObject(Component* component) {
+    return component ? &component->Object() : nullptr;
+}
 
 Component* FindComponentByTypeName(SceneObject& object, std::string_view typeName) {
     return object.GetComponent(typeName);

@@ -239,21 +239,40 @@ TEST(InputMapTest, ProblemsNameTheEntryAndTheField) {
         {"name": "Stick", "padAxis": "LeftZ"},
         {"name": "Dead", "padAxis": "LeftX", "deadZone": 1},
         {"positive": ["A"]},
-        {"name": "Fine", "negative": ["Pad19", "Mouse6", "F12"]}
-    ]})");
+        {"name": "Slow", "gravity": "fast"},
+        {"name": "Aim", "padAxis": "RightX", "positive": ["A"]},
+        {"name": "Fine", "negative": ["Pad19", "Mouse6", "F12"]},
+        {"name": "Look", "padAxis": "RightX", "deadZone": 0.3},
+        {"name": "Wheel", "mouseAxis": "Wheel"}
+    ], "axes": []})");
     std::vector<std::string> problems;
     const InputMap map = InputMap::Parse(doc, "input.json", problems);
     const std::vector<std::string> expected = {
-        "input.json: inputs[0] (\"Jump\"), field \"positive\": unknown control \"Spase\"",
+        "input.json: field \"axes\": unknown field",
+        "input.json: inputs[0] (\"Jump\"), field \"positive[0]\": unknown control \"Spase\"",
         "input.json: inputs[1] (\"Run\"), field \"speed\": unknown field",
-        "input.json: inputs[2] (\"Both\"), field \"padAxis\": a line reads one axis: padAxis or mouseAxis",
-        "input.json: inputs[3] (\"Stick\"), field \"padAxis\": unknown pad axis \"LeftZ\"",
+        "input.json: inputs[2] (\"Both\"), field \"mouseAxis\": unknown field for a \"padAxis\" entry",
+        "input.json: inputs[3] (\"Stick\"), field \"padAxis\": unknown value \"LeftZ\" (expected one of "
+        "LeftX, "
+        "LeftY, RightX, RightY, LeftTrigger, RightTrigger)",
         "input.json: inputs[4] (\"Dead\"), field \"deadZone\": must be below 1",
-        "input.json: inputs[5]: expected an object with a \"name\"",
+        "input.json: inputs[5], field \"name\": required field missing",
+        "input.json: inputs[6] (\"Slow\"), field \"gravity\": expected a number, got a string",
+        "input.json: inputs[7] (\"Aim\"), field \"positive\": unknown field for a \"padAxis\" entry",
     };
     EXPECT_EQ(problems, expected);
-    ASSERT_EQ(map.Entries().size(), 1u);
+    ASSERT_EQ(map.Entries().size(), 3u);
     EXPECT_EQ(map.Entries()[0].negative.size(), 3u);
+    // An axis line starts from its device's defaults; the file's own values win.
+    const InputEntry& look = map.Entries()[1];
+    EXPECT_EQ(look.source, InputEntry::Source::PadAxis);
+    EXPECT_EQ(look.padAxis, PadAxis::RightX);
+    EXPECT_FLOAT_EQ(look.sensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(look.deadZone, 0.3f);
+    const InputEntry& wheel = map.Entries()[2];
+    EXPECT_EQ(wheel.mouseAxis, MouseAxis::Wheel);
+    EXPECT_FLOAT_EQ(wheel.sensitivity, 0.1f);
+    EXPECT_FLOAT_EQ(wheel.deadZone, 0.0f);
 }
 
 TEST(InputMapTest, ControlAndKeyNamesRoundTrip) {

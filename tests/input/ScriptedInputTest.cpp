@@ -7,6 +7,8 @@
 #include "support/EngineFixture.h"
 #include "support/InputEvents.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace varo::test {
@@ -200,32 +202,59 @@ TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
         const char* error;
     };
     const Case cases[] = {
-        {R"({"event": []})", "t.json: expected {\"events\": [...]}"},
+        {R"({"event": []})",
+         "t.json: field \"event\": unknown field\nt.json: field \"events\": required field missing"},
         {R"({"events": [{"key": "Space", "down": true}]})",
-         "t.json: events[0]: expected \"frame\": a whole number of 0 or more"},
+         "t.json: field \"events[0].frame\": required field missing"},
         {R"({"events": [{"frame": 0, "key": "Spaec", "down": true}]})",
-         "t.json: events[0]: unknown key \"Spaec\""},
-        {R"({"events": [{"frame": 1, "key": "A", "down": true}, {"frame": 2, "key": "A"}]})",
-         "t.json: events[1]: expected \"down\": true or false"},
+         "t.json: field \"events[0].key\": unknown key \"Spaec\""},
+        {R"({"events": ["a note", {"frame": 1, "key": "A", "down": true}, {"frame": 2, "key": "A"}]})",
+         "t.json: field \"events[2].down\": required field missing"},
+        {R"({"events": [{"frame": 0, "key": "A", "down": "yes"}]})",
+         "t.json: field \"events[0].down\": expected a boolean, got a string"},
         {R"({"events": [{"frame": 0, "key": "A", "down": true, "pad": 1}]})",
-         "t.json: events[0]: unknown field \"pad\""},
+         "t.json: field \"events[0].pad\": unknown field for a \"key\" entry"},
         {R"({"events": [{"frame": 0, "touch": 0, "phase": "Stationary", "position": [1, 2]}]})",
-         "t.json: events[0]: expected \"phase\": \"Began\", \"Moved\", \"Ended\" or \"Canceled\""},
+         "t.json: field \"events[0].phase\": expected \"Began\", \"Moved\", \"Ended\" or \"Canceled\""},
         {R"({"events": [{"frame": 0, "padButton": "Z", "down": true}]})",
-         "t.json: events[0]: unknown pad button \"Z\""},
+         "t.json: field \"events[0].padButton\": unknown pad button \"Z\""},
+        {R"({"events": [{"frame": 0, "pad": 16, "padAxis": "LeftX", "value": 1}]})",
+         "t.json: field \"events[0].pad\": must be 0 to 15"},
         {R"({"events": [{"frame": 0, "jump": true}]})",
-         "t.json: events[0]: not an input event (expected key, mouseButton, pointer, wheel, connected, "
-         "padButton, "
-         "padAxis, touch, button or axis)"},
-        {R"({"events": [], "end": -1})", "t.json: \"end\": expected a frame count of 0 or more"},
+         "t.json: field \"events[0]\": not an input event (expected key, mouseButton, pointer, wheel, "
+         "connected, "
+         "padButton, padAxis, touch, button or axis)"},
+        {R"({"events": [], "end": -1})", "t.json: field \"end\": must be 0 or more"},
         {R"({"events": [], "expect": [{"object": "P", "position": [1]}]})",
-         "t.json: expect[0]: expected \"position\": [x, y] or [x, y, z]"},
+         "t.json: field \"expect[0].position\": expected an array of 2 to 3 numbers, got an array of 1"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(InputTimeline::Parse(Json::parse(c.text), "t.json", error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+// Timelines are the JSON files whose top level holds "events" (animator controllers keep theirs
+// inside clips).
+TEST(InputScriptedTest, EveryTimelineShippedOrUsedByTestsLoads) {
+    int timelines = 0;
+    for (const auto& dir : {TestDataDir(), ShippedDataDir()}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+            if (entry.path().extension() != ".json") {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            const Json doc = Json::parse(in, nullptr, false, true);
+            if (!doc.is_object() || !doc.contains("events")) {
+                continue;
+            }
+            std::string error;
+            EXPECT_TRUE(InputTimeline::Load(entry.path(), error)) << error;
+            ++timelines;
+        }
+    }
+    EXPECT_GE(timelines, 5);
 }
 
 TEST(InputScriptedTest, EveryEventKindSurvivesTheTimelineForm) {

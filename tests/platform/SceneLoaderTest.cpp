@@ -118,7 +118,7 @@ TEST_F(Loader, RefusesBadDataNamingFileObjectAndFieldAndLoadsTheRest) {
         {R"({"name": "A", "components": [{"type": "LoaderProbe", "mood": "Sleepy"}]})",
          R"(bad.json: object "A", field "LoaderProbe.mood": unknown value "Sleepy" (expected one of Calm, Angry))"},
         {R"({"name": "A", "components": [{"type": "LoaderProbe", "route": [{"at": [1]}]}]})",
-         R"(bad.json: object "A", field "LoaderProbe.route[0].at": expected an array of 2 numbers, got an array)"},
+         R"(bad.json: object "A", field "LoaderProbe.route[0].at": expected an array of 2 numbers, got an array of 1)"},
         {R"({"name": "A", "layer": "Nowhere"})",
          R"(bad.json: object "A", field "layer": unknown layer "Nowhere")"},
         {R"({"name": "A", "colour": 1})", R"(bad.json: object "A", field "colour": unknown key)"},

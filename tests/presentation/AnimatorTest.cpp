@@ -244,16 +244,56 @@ TEST_F(AnimatorMachine, FrameStepUsesSpeedsAndStopsWhenDisabled) {
 }
 
 TEST_F(AnimatorMachine, BadControllerNamesFileAndField) {
+    struct Case {
+        const char* json;
+        const char* field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"states": [{"name": "A", "speed": "fast"}]})", "states[0].speed",
+         "expected a number, got a string"},
+        {R"({"states": [{"name": "A", "colour": 1}]})", "states[0].colour", "unknown field"},
+        {R"({"stats": []})", "stats", "unknown field"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "hasExitTime": true}]})",
+         "transitions[0].to", "required field missing"},
+        {R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "size"}]}}]})",
+         "states[0].clip.tracks[0].property", "unknown value \"size\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "transitions[0]",
+         "a transition needs conditions or an exit time"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]})",
+         "transitions[0].to", "unknown state \"B\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"to": "A", "conditions": [{"parameter": "hit"}]}]})",
+         "transitions[0].conditions[0].parameter", "unknown parameter \"hit\""},
+        {R"({"states": [{"name": "A", "clip": "Walk"}]})", "states[0].clip", "unknown clip \"Walk\""},
+        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name", "duplicate state \"A\""},
+        {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState", "unknown state \"B\""},
+        {R"({"clips": [{"name": "C"}]})", "states", "a controller needs at least one state"},
+    };
+    for (const Case& c : cases) {
+        std::vector<LoadProblem> found;
+        EXPECT_EQ(AnimatorController::FromJson(Json::parse(c.json), "Bad.json", found), nullptr) << c.json;
+        ASSERT_EQ(found.size(), 1u) << c.json;
+        EXPECT_EQ(found[0].file, "Bad.json");
+        EXPECT_EQ(found[0].field, c.field) << c.json;
+        EXPECT_NE(found[0].message.find(c.message), std::string::npos) << found[0].message;
+    }
+}
+
+TEST_F(AnimatorMachine, AStateMayHoldItsOwnClip) {
     std::vector<LoadProblem> found;
-    auto ctl = AnimatorController::FromJson(
-        Json::parse(
-            R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]})"),
-        "Bad.json", found);
-    EXPECT_EQ(ctl, nullptr);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].file, "Bad.json");
-    EXPECT_EQ(found[0].field, "transitions[0].to");
-    EXPECT_NE(found[0].message.find("unknown state \"B\""), std::string::npos);
+    const auto ctl = AnimatorController::FromJson(Json::parse(R"({
+        "clips": [{"name": "Shared", "length": 2}],
+        "states": [{"name": "Blink", "clip": {"tracks": [{"property": "color.a", "keys": [[0, 1], [0.4, 0]]}],
+                                              "events": [{"time": 0.7, "operation": "Note", "arg": "x"},
+                                                         {"time": 0.1, "operation": "Note"}]}},
+                   {"name": "Rest", "clip": "Shared"}]})"),
+                                                  "Own.json", found);
+    ASSERT_NE(ctl, nullptr) << (found.empty() ? "" : found[0].Text());
+    ASSERT_EQ(ctl->clips.size(), 2u);
+    const AnimationClip& own = ctl->clips[static_cast<std::size_t>(ctl->states[0].clip)];
+    EXPECT_EQ(own.name, "Blink") << "an unnamed clip takes its state's name";
+    EXPECT_FLOAT_EQ(own.length, 0.7f) << "up to the last key or event";
+    EXPECT_EQ(ctl->states[1].clip, 0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <variant>
 
 namespace varo {
 
@@ -21,115 +23,125 @@ std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& C
     return ServiceState<ControllerCache>().byName;
 }
 
-// Reads the keys of an object, each through `read`; unknown keys are problems.
-template <class F>
-bool ReadObject(const Json& j, ReadContext& ctx, F&& read) {
-    if (!j.is_object()) {
-        return ctx.Fail(std::string("expected an object, got ") + JsonTypeName(j));
-    }
-    const std::string field = ctx.field;
-    bool ok = true;
-    for (const auto& [key, value] : j.items()) {
-        ctx.field = field.empty() ? key : field + "." + key;
-        int handled = read(key, value);
-        if (handled < 0) {
-            ok = ctx.Fail("unknown field") && ok;
-        } else if (handled == 0) {
-            ok = false;
+// A bool default reads as 0 or 1, like the parameter's value.
+struct ParameterDefaultCodec {
+    static bool Read(const Json& j, float& out, ReadContext& ctx) {
+        if (j.is_boolean()) {
+            out = j.get<bool>() ? 1.0f : 0.0f;
+            return true;
         }
+        return FieldCodec<float>::Read(j, out, ctx);
     }
-    ctx.field = field;
-    return ok;
-}
+};
 
-template <class F>
-bool ReadArray(const Json& j, ReadContext& ctx, F&& read) {
-    if (!j.is_array()) {
-        return ctx.Fail(std::string("expected an array, got ") + JsonTypeName(j));
+struct OperationArgCodec {
+    static bool Read(const Json& j, OperationArg& out, ReadContext& ctx) {
+        return OperationArg::FromJson(j, out) || ctx.Fail("expected a number, bool or string");
     }
-    const std::string field = ctx.field;
-    bool ok = true;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        ctx.field = field + "[" + std::to_string(i) + "]";
-        ok = read(j[i]) && ok;
+};
+
+// The file's shape; names stay names until the whole controller is read.
+struct ClipRecord {
+    std::string name;
+    std::optional<float> length; // absent: up to the last key or event
+    bool loop = false;
+    std::vector<AnimationTrack> tracks;
+    std::vector<AnimationEvent> events;
+
+    static void Describe(Fields<ClipRecord>& f) {
+        f.Field("name", &ClipRecord::name)
+            .Field("length", &ClipRecord::length)
+            .AtLeast(0)
+            .Field("loop", &ClipRecord::loop)
+            .Field("tracks", &ClipRecord::tracks)
+            .Field("events", &ClipRecord::events);
     }
-    ctx.field = field;
-    return ok;
-}
+};
 
-template <class T>
-int Read(const Json& j, T& out, ReadContext& ctx) {
-    return FieldCodec<T>::Read(j, out, ctx) ? 1 : 0;
-}
+// A state names a clip of "clips" or holds its own.
+using ClipChoice = std::variant<std::monostate, std::string, ClipRecord>;
 
-bool ReadClip(const Json& j, AnimationClip& clip, ReadContext& ctx) {
-    bool lengthGiven = false;
-    const bool ok = ReadObject(j, ctx, [&](const std::string& key, const Json& value) -> int {
-        if (key == "name") {
-            return Read(value, clip.name, ctx);
+struct ClipChoiceCodec {
+    static bool Read(const Json& j, ClipChoice& out, ReadContext& ctx) {
+        if (j.is_string()) {
+            out = j.get<std::string>();
+            return true;
         }
-        if (key == "length") {
-            lengthGiven = true;
-            return Read(value, clip.length, ctx);
-        }
-        if (key == "loop") {
-            return Read(value, clip.loop, ctx);
-        }
-        if (key == "tracks") {
-            return ReadArray(value, ctx,
-                             [&](const Json& t) {
-                                 AnimationTrack track;
-                                 const bool good =
-                                     ReadObject(t, ctx, [&](const std::string& k, const Json& v) -> int {
-                                         if (k == "path") {
-                                             return Read(v, track.path, ctx);
-                                         }
-                                         if (k == "property") {
-                                             return Read(v, track.property, ctx);
-                                         }
-                                         if (k == "keys") {
-                                             return Read(v, track.curve, ctx);
-                                         }
-                                         return -1;
-                                     });
-                                 clip.tracks.push_back(std::move(track));
-                                 return good;
-                             })
-                       ? 1
-                       : 0;
-        }
-        if (key == "events") {
-            return ReadArray(value, ctx,
-                             [&](const Json& e) {
-                                 AnimationEvent event;
-                                 const bool good =
-                                     ReadObject(e, ctx, [&](const std::string& k, const Json& v) -> int {
-                                         if (k == "time") {
-                                             return Read(v, event.time, ctx);
-                                         }
-                                         if (k == "operation") {
-                                             return Read(v, event.operation, ctx);
-                                         }
-                                         if (k == "arg") {
-                                             return OperationArg::FromJson(v, event.arg)
-                                                        ? 1
-                                                        : (ctx.Fail("expected a number, bool or string"), 0);
-                                         }
-                                         return -1;
-                                     });
-                                 if (event.operation.empty()) {
-                                     ctx.Fail("an event needs an operation");
-                                     return false;
-                                 }
-                                 clip.events.push_back(std::move(event));
-                                 return good;
-                             })
-                       ? 1
-                       : 0;
-        }
-        return -1;
-    });
-    if (!lengthGiven) {
+        return FieldCodec<ClipRecord>::Read(j, out.emplace<ClipRecord>(), ctx);
+    }
+};
+
+struct StateRecord {
+    std::string name;
+    ClipChoice clip;
+    float speed = 1.0f;
+
+    static void Describe(Fields<StateRecord>& f) {
+        f.Field("name", &StateRecord::name)
+            .Required()
+            .NotEmpty()
+            .Field("clip", &StateRecord::clip, ClipChoiceCodec{})
+            .Field("speed", &StateRecord::speed);
+    }
+};
+
+struct ConditionRecord {
+    std::string parameter;
+    ConditionMode mode = ConditionMode::If;
+    float threshold = 0.0f;
+
+    static void Describe(Fields<ConditionRecord>& f) {
+        f.Field("parameter", &ConditionRecord::parameter)
+            .Required()
+            .Field("mode", &ConditionRecord::mode)
+            .Field("threshold", &ConditionRecord::threshold);
+    }
+};
+
+struct TransitionRecord {
+    std::string from = "*"; // any state
+    std::string to;
+    std::vector<ConditionRecord> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1.0f;
+    bool canTransitionToSelf = false;
+
+    static void Describe(Fields<TransitionRecord>& f) {
+        f.Field("from", &TransitionRecord::from)
+            .Field("to", &TransitionRecord::to)
+            .Required()
+            .Field("conditions", &TransitionRecord::conditions)
+            .Field("hasExitTime", &TransitionRecord::hasExitTime)
+            .Field("exitTime", &TransitionRecord::exitTime)
+            .Field("canTransitionToSelf", &TransitionRecord::canTransitionToSelf)
+            .Rule([](const TransitionRecord& t) {
+                return t.conditions.empty() && !t.hasExitTime
+                           ? "a transition needs conditions or an exit time"
+                           : "";
+            });
+    }
+};
+
+struct ControllerFile {
+    std::vector<AnimatorParameter> parameters;
+    std::vector<ClipRecord> clips;
+    std::vector<StateRecord> states;
+    std::vector<TransitionRecord> transitions;
+    std::optional<std::string> defaultState;
+
+    static void Describe(Fields<ControllerFile>& f) {
+        f.Field("parameters", &ControllerFile::parameters)
+            .Field("clips", &ControllerFile::clips)
+            .Field("states", &ControllerFile::states)
+            .Field("transitions", &ControllerFile::transitions)
+            .Field("defaultState", &ControllerFile::defaultState);
+    }
+};
+
+AnimationClip ToClip(ClipRecord&& read) {
+    AnimationClip clip{std::move(read.name), read.length.value_or(0.0f), read.loop, std::move(read.tracks),
+                       std::move(read.events)};
+    if (!read.length) {
         for (const AnimationTrack& t : clip.tracks) {
             clip.length = std::max(clip.length, t.curve.EndTime());
         }
@@ -137,16 +149,39 @@ bool ReadClip(const Json& j, AnimationClip& clip, ReadContext& ctx) {
             clip.length = std::max(clip.length, e.time);
         }
     }
-    if (clip.length < 0.0f) {
-        ctx.Fail("the length must not be negative");
-        clip.length = 0.0f;
-    }
     std::stable_sort(clip.events.begin(), clip.events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-    return ok;
+    return clip;
+}
+
+std::string Entry(const char* list, std::size_t index, const char* field = nullptr) {
+    std::string out = std::string(list) + "[" + std::to_string(index) + "]";
+    return field ? out + "." + field : out;
 }
 
 } // namespace
+
+void AnimatorParameter::Describe(Fields<AnimatorParameter>& f) {
+    f.Field("name", &AnimatorParameter::name)
+        .Required()
+        .NotEmpty()
+        .Field("type", &AnimatorParameter::type)
+        .Field("default", &AnimatorParameter::defaultValue, ParameterDefaultCodec{});
+}
+
+void AnimationTrack::Describe(Fields<AnimationTrack>& f) {
+    f.Field("path", &AnimationTrack::path)
+        .Field("property", &AnimationTrack::property)
+        .Field("keys", &AnimationTrack::curve);
+}
+
+void AnimationEvent::Describe(Fields<AnimationEvent>& f) {
+    f.Field("time", &AnimationEvent::time)
+        .Field("operation", &AnimationEvent::operation)
+        .Required()
+        .NotEmpty()
+        .Field("arg", &AnimationEvent::arg, OperationArgCodec{});
+}
 
 int AnimatorController::FindParameter(std::string_view parameter) const {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -177,194 +212,89 @@ int AnimatorController::FindClip(std::string_view clip) const {
 
 std::shared_ptr<const AnimatorController>
 AnimatorController::FromJson(const Json& doc, const std::string& label, std::vector<LoadProblem>& problems) {
-    auto ctl = std::make_shared<AnimatorController>();
-    ctl->name = label;
     ReadContext ctx;
     ctx.file = label;
     ctx.problems = &problems;
-    const std::size_t before = problems.size();
-    if (!doc.is_object()) {
-        ctx.Fail("an animator controller must be an object");
+    ControllerFile read;
+    if (!FieldCodec<ControllerFile>::Read(doc, read, ctx)) {
         return nullptr;
     }
-    // Parameters and clips first: states and transitions refer to them by name.
-    if (doc.contains("parameters")) {
-        ctx.field = "parameters";
-        ReadArray(doc["parameters"], ctx, [&](const Json& p) {
-            AnimatorParameter param;
-            bool good = ReadObject(p, ctx, [&](const std::string& k, const Json& v) -> int {
-                if (k == "name") {
-                    return Read(v, param.name, ctx);
-                }
-                if (k == "type") {
-                    return Read(v, param.type, ctx);
-                }
-                if (k == "default") {
-                    if (v.is_boolean()) {
-                        param.defaultValue = v.get<bool>() ? 1.0f : 0.0f;
-                        return 1;
-                    }
-                    return Read(v, param.defaultValue, ctx);
-                }
-                return -1;
-            });
-            if (param.name.empty() || ctl->FindParameter(param.name) >= 0) {
-                good = ctx.Fail(param.name.empty() ? "a parameter needs a name"
-                                                   : "duplicate parameter \"" + param.name + "\"");
-            } else {
-                ctl->parameters.push_back(std::move(param));
-            }
-            return good;
-        });
+    // What the records name must exist: parameters and clips first, then the states that use
+    // the clips, then the transitions between the states.
+    const std::size_t before = problems.size();
+    auto fail = [&](std::string field, std::string message) {
+        ctx.field = std::move(field);
+        ctx.Fail(std::move(message));
+    };
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->name = label;
+    for (std::size_t i = 0; i < read.parameters.size(); ++i) {
+        if (ctl->FindParameter(read.parameters[i].name) >= 0) {
+            fail(Entry("parameters", i, "name"), "duplicate parameter \"" + read.parameters[i].name + "\"");
+        } else {
+            ctl->parameters.push_back(std::move(read.parameters[i]));
+        }
     }
-    if (doc.contains("clips")) {
-        ctx.field = "clips";
-        ReadArray(doc["clips"], ctx, [&](const Json& c) {
-            AnimationClip clip;
-            const bool good = ReadClip(c, clip, ctx);
-            if (clip.name.empty()) {
-                return ctx.Fail("a clip needs a name");
-            }
-            ctl->clips.push_back(std::move(clip));
-            return good;
-        });
+    for (std::size_t i = 0; i < read.clips.size(); ++i) {
+        if (read.clips[i].name.empty()) {
+            fail(Entry("clips", i, "name"), "a clip needs a name");
+        }
+        ctl->clips.push_back(ToClip(std::move(read.clips[i])));
     }
-    if (doc.contains("states")) {
-        ctx.field = "states";
-        ReadArray(doc["states"], ctx, [&](const Json& s) {
-            AnimatorState state;
-            bool good = ReadObject(s, ctx, [&](const std::string& k, const Json& v) -> int {
-                if (k == "name") {
-                    return Read(v, state.name, ctx);
-                }
-                if (k == "speed") {
-                    return Read(v, state.speed, ctx);
-                }
-                if (k == "clip") {
-                    if (v.is_string()) {
-                        state.clip = ctl->FindClip(v.get<std::string>());
-                        return state.clip >= 0
-                                   ? 1
-                                   : (ctx.Fail("unknown clip \"" + v.get<std::string>() + "\""), 0);
-                    }
-                    AnimationClip clip;
-                    const bool read = ReadClip(v, clip, ctx);
-                    if (clip.name.empty()) {
-                        clip.name = state.name;
-                    }
-                    ctl->clips.push_back(std::move(clip));
-                    state.clip = static_cast<int>(ctl->clips.size()) - 1;
-                    return read ? 1 : 0;
-                }
-                return -1;
-            });
-            if (state.name.empty() || ctl->FindState(state.name) >= 0) {
-                good = ctx.Fail(state.name.empty() ? "a state needs a name"
-                                                   : "duplicate state \"" + state.name + "\"");
-            } else {
-                ctl->states.push_back(std::move(state));
+    for (std::size_t i = 0; i < read.states.size(); ++i) {
+        StateRecord& s = read.states[i];
+        AnimatorState state{s.name, -1, s.speed};
+        if (const auto* clipName = std::get_if<std::string>(&s.clip)) {
+            state.clip = ctl->FindClip(*clipName);
+            if (state.clip < 0) {
+                fail(Entry("states", i, "clip"), "unknown clip \"" + *clipName + "\"");
             }
-            return good;
-        });
-    }
-    if (doc.contains("transitions")) {
-        ctx.field = "transitions";
-        ReadArray(doc["transitions"], ctx, [&](const Json& t) {
-            AnimatorTransition tr;
-            const bool hasTarget = t.is_object() && t.contains("to");
-            const bool good = ReadObject(t, ctx, [&](const std::string& k, const Json& v) -> int {
-                if (k == "from" || k == "to") {
-                    std::string stateName;
-                    if (!FieldCodec<std::string>::Read(v, stateName, ctx)) {
-                        return 0;
-                    }
-                    if (k == "from" && stateName == "*") {
-                        tr.from = -1;
-                        return 1;
-                    }
-                    const int index = ctl->FindState(stateName);
-                    if (index < 0) {
-                        ctx.Fail("unknown state \"" + stateName + "\"");
-                        return 0;
-                    }
-                    (k == "from" ? tr.from : tr.to) = index;
-                    return 1;
-                }
-                if (k == "hasExitTime") {
-                    return Read(v, tr.hasExitTime, ctx);
-                }
-                if (k == "exitTime") {
-                    return Read(v, tr.exitTime, ctx);
-                }
-                if (k == "canTransitionToSelf") {
-                    return Read(v, tr.canTransitionToSelf, ctx);
-                }
-                if (k == "conditions") {
-                    return ReadArray(v, ctx,
-                                     [&](const Json& c) {
-                                         AnimatorCondition cond;
-                                         std::string parameter;
-                                         const bool read = ReadObject(
-                                             c, ctx, [&](const std::string& ck, const Json& cv) -> int {
-                                                 if (ck == "parameter") {
-                                                     return Read(cv, parameter, ctx);
-                                                 }
-                                                 if (ck == "mode") {
-                                                     return Read(cv, cond.mode, ctx);
-                                                 }
-                                                 if (ck == "threshold") {
-                                                     return Read(cv, cond.threshold, ctx);
-                                                 }
-                                                 return -1;
-                                             });
-                                         cond.parameter = ctl->FindParameter(parameter);
-                                         if (cond.parameter < 0) {
-                                             return ctx.Fail("unknown parameter \"" + parameter + "\"");
-                                         }
-                                         tr.conditions.push_back(cond);
-                                         return read;
-                                     })
-                               ? 1
-                               : 0;
-                }
-                return -1;
-            });
-            if (!hasTarget) {
-                return ctx.Fail("a transition needs a target state (\"to\")");
+        } else if (auto* own = std::get_if<ClipRecord>(&s.clip)) {
+            if (own->name.empty()) {
+                own->name = s.name;
             }
-            if (tr.conditions.empty() && !tr.hasExitTime) {
-                return ctx.Fail("a transition needs conditions or an exit time");
-            }
-            ctl->transitions.push_back(std::move(tr));
-            return good;
-        });
-    }
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "parameters" && key != "clips" && key != "states" && key != "transitions" &&
-            key != "defaultState") {
-            ctx.field = key;
-            ctx.Fail("unknown field");
+            ctl->clips.push_back(ToClip(std::move(*own)));
+            state.clip = static_cast<int>(ctl->clips.size()) - 1;
+        }
+        if (ctl->FindState(state.name) >= 0) {
+            fail(Entry("states", i, "name"), "duplicate state \"" + state.name + "\"");
+        } else {
+            ctl->states.push_back(std::move(state));
         }
     }
     if (ctl->states.empty()) {
-        ctx.field = "states";
-        ctx.Fail("a controller needs at least one state");
+        fail("states", "a controller needs at least one state");
     }
-    if (doc.contains("defaultState")) {
-        ctx.field = "defaultState";
-        std::string stateName;
-        if (FieldCodec<std::string>::Read(doc["defaultState"], stateName, ctx)) {
-            ctl->defaultState = ctl->FindState(stateName);
-            if (ctl->defaultState < 0) {
-                ctx.Fail("unknown state \"" + stateName + "\"");
-                ctl->defaultState = 0;
-            }
+    auto stateIndex = [&](const std::string& stateName, std::string field) {
+        const int index = ctl->FindState(stateName);
+        if (index < 0) {
+            fail(std::move(field), "unknown state \"" + stateName + "\"");
         }
+        return index;
+    };
+    for (std::size_t i = 0; i < read.transitions.size(); ++i) {
+        const TransitionRecord& t = read.transitions[i];
+        AnimatorTransition tr;
+        tr.from = t.from == "*" ? -1 : stateIndex(t.from, Entry("transitions", i, "from"));
+        tr.to = stateIndex(t.to, Entry("transitions", i, "to"));
+        for (std::size_t c = 0; c < t.conditions.size(); ++c) {
+            const ConditionRecord& cond = t.conditions[c];
+            const int parameter = ctl->FindParameter(cond.parameter);
+            if (parameter < 0) {
+                fail(Entry("transitions", i, "conditions") + Entry("", c, "parameter"),
+                     "unknown parameter \"" + cond.parameter + "\"");
+            }
+            tr.conditions.push_back({parameter, cond.mode, cond.threshold});
+        }
+        tr.hasExitTime = t.hasExitTime;
+        tr.exitTime = t.exitTime;
+        tr.canTransitionToSelf = t.canTransitionToSelf;
+        ctl->transitions.push_back(std::move(tr));
     }
-    if (problems.size() != before) {
-        return nullptr;
+    if (read.defaultState) {
+        ctl->defaultState = std::max(stateIndex(*read.defaultState, "defaultState"), 0);
     }
-    return ctl;
+    return problems.size() == before ? ctl : nullptr;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& controllerName) {

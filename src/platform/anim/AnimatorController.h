@@ -57,6 +57,8 @@ struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Float;
     float defaultValue = 0.0f; // bools and triggers: 0 or 1
+
+    static void Describe(Fields<AnimatorParameter>& f);
 };
 
 struct AnimatorCondition {
@@ -69,12 +71,16 @@ struct AnimationTrack {
     std::string path; // from the animator's object; "" is the object itself
     TrackProperty property = TrackProperty::PositionX;
     Curve curve;
+
+    static void Describe(Fields<AnimationTrack>& f);
 };
 
 struct AnimationEvent {
     float time = 0.0f;
     std::string operation;
     OperationArg arg;
+
+    static void Describe(Fields<AnimationEvent>& f);
 };
 
 struct AnimationClip {
@@ -110,7 +116,7 @@ struct AnimatorTransition {
 //     "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "mode": "Greater",
 //                      "threshold": 0.1}], "hasExitTime": false, "exitTime": 1}] }
 // A transition without "from" (or with "from": "*") leaves any state. A clip's length defaults to
-// its last key or event. Problems name the file and the field.
+// its last key or event. Problems name the file and the field ("transitions[2].to").
 class AnimatorController {
 public:
     std::string name;

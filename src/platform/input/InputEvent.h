@@ -4,7 +4,6 @@
 #include "platform/Math.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -49,10 +48,16 @@ struct InputEvent {
     std::string name;
 };
 
-// The timeline form of one event: {"frame": N, "key": "Space", "down": true}, {"frame": N,
-// "pointer": [x, y]}, {"frame": N, "axis": "Horizontal", "value": -1}... (see docs/input-audio.md).
+// One entry of a scripted timeline: an event and the frame it plays on.
+//   {"frame": N, "key": "Space", "down": true}, {"frame": N, "pointer": [x, y]},
+//   {"frame": N, "axis": "Horizontal", "value": -1}... (see docs/input-audio.md)
+struct TimedInputEvent : InputEvent {
+    std::int64_t frame = 0;
+
+    static void Describe(Fields<TimedInputEvent>& f);
+};
+
+// The timeline form of one event, as recordings write it.
 Json InputEventToJson(const InputEvent& event, std::int64_t frame);
-// Null (and `error` says why) when the entry is not an event.
-std::optional<InputEvent> InputEventFromJson(const Json& entry, std::int64_t& frame, std::string& error);
 
 } // namespace varo

@@ -29,9 +29,6 @@ constexpr std::array<const char*, kPadButtonCount> kPadButtonNames = {"A",
                                                                       "Paddle3",
                                                                       "Paddle4"};
 
-constexpr std::array<const char*, kPadAxisCount> kPadAxisNames = {"LeftX",  "LeftY",       "RightX",
-                                                                  "RightY", "LeftTrigger", "RightTrigger"};
-
 std::optional<int> SmallNumber(std::string_view text, int count) {
     int value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -60,16 +57,16 @@ std::string PadButtonName(int button) {
 }
 
 std::optional<PadAxis> PadAxisFromName(std::string_view name) {
-    for (int i = 0; i < kPadAxisCount; ++i) {
-        if (name == kPadAxisNames[static_cast<std::size_t>(i)]) {
-            return static_cast<PadAxis>(i);
+    for (const EnumEntry& e : DescribeEnum(PadAxis{})) {
+        if (name == e.name) {
+            return static_cast<PadAxis>(e.value);
         }
     }
     return std::nullopt;
 }
 
 std::string_view PadAxisName(PadAxis axis) {
-    return kPadAxisNames[static_cast<std::size_t>(axis)];
+    return DescribeEnum(axis)[static_cast<std::size_t>(axis)].name;
 }
 
 std::optional<InputControl> ControlFromName(std::string_view name) {
@@ -112,104 +109,76 @@ const std::vector<std::size_t>& InputMap::LinesOf(std::string_view name) const {
     return it == m_byName.end() ? none : it->second;
 }
 
+void InputEntry::Describe(Fields<InputEntry>& f) {
+    f.Field("name", &InputEntry::name)
+        .Required()
+        .NotEmpty()
+        .Field("gravity", &InputEntry::gravity)
+        .AtLeast(0)
+        .Field("sensitivity", &InputEntry::sensitivity)
+        .AtLeast(0)
+        .Field("deadZone", &InputEntry::deadZone)
+        .AtLeast(0)
+        .Below(1)
+        .Field("snap", &InputEntry::snap)
+        .Field("invert", &InputEntry::invert)
+        .KindBy(&InputEntry::source, "an input line")
+        // Analog lines start from the defaults that suit their device.
+        .Kind(
+            "padAxis", Source::PadAxis,
+            [](Fields<InputEntry>& k) { k.Field("padAxis", &InputEntry::padAxis, EnumNameCodec<PadAxis>{}); },
+            [](InputEntry& e) {
+                e.sensitivity = 1.0f;
+                e.deadZone = 0.19f;
+            })
+        .Kind(
+            "mouseAxis", Source::MouseAxis,
+            [](Fields<InputEntry>& k) {
+                k.Field("mouseAxis", &InputEntry::mouseAxis, EnumNameCodec<MouseAxis>{});
+            },
+            [](InputEntry& e) {
+                e.sensitivity = 0.1f;
+                e.deadZone = 0.0f;
+            })
+        .Kind("", Source::Buttons, [](Fields<InputEntry>& k) {
+            k.Field("positive", &InputEntry::positive).Field("negative", &InputEntry::negative);
+        });
+}
+
+bool FieldCodec<InputControl>::Read(const Json& j, InputControl& out, ReadContext& ctx) {
+    auto control = j.is_string() ? ControlFromName(j.get<std::string>()) : std::nullopt;
+    if (!control) {
+        return ctx.Fail("unknown control " + j.dump());
+    }
+    out = *control;
+    return true;
+}
+
 InputMap InputMap::Parse(const Json& doc, const std::string& file, std::vector<std::string>& problems) {
     InputMap map;
     if (!doc.is_object() || !doc.contains("inputs") || !doc["inputs"].is_array()) {
         problems.push_back(file + ": expected {\"inputs\": [...]}");
         return map;
     }
+    for (const auto& [key, value] : doc.items()) {
+        if (key != "inputs") {
+            problems.push_back(file + ": field \"" + key + "\": unknown field");
+        }
+    }
+    // Line by line, so that a bad line is left out and the others still work; problems name the
+    // line by its place and its name.
     const Json& inputs = doc["inputs"];
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const Json& line = inputs[i];
-        std::string where = file + ": inputs[" + std::to_string(i) + "]";
-        if (!line.is_object() || !line.contains("name") || !line["name"].is_string() ||
-            line["name"].get<std::string>().empty()) {
-            problems.push_back(where + ": expected an object with a \"name\"");
-            continue;
-        }
+        std::vector<LoadProblem> found;
+        ReadContext ctx;
+        ctx.problems = &found;
         InputEntry entry;
-        entry.name = line["name"].get<std::string>();
-        where += " (\"" + entry.name + "\")";
-        bool ok = true;
-        auto fail = [&](const std::string& field, const std::string& message) {
-            problems.push_back(where + ", field \"" + field + "\": " + message);
-            ok = false;
-        };
-
-        if (line.contains("padAxis") && line.contains("mouseAxis")) {
-            fail("padAxis", "a line reads one axis: padAxis or mouseAxis");
-        }
-        if (line.contains("padAxis")) {
-            entry.source = InputEntry::Source::PadAxis;
-            const Json& v = line["padAxis"];
-            auto axis = v.is_string() ? PadAxisFromName(v.get<std::string>()) : std::nullopt;
-            if (!axis) {
-                fail("padAxis", "unknown pad axis " + v.dump());
-            } else {
-                entry.padAxis = *axis;
-            }
-            entry.sensitivity = 1.0f;
-            entry.deadZone = 0.19f;
-        } else if (line.contains("mouseAxis")) {
-            entry.source = InputEntry::Source::MouseAxis;
-            const Json& v = line["mouseAxis"];
-            const std::string name = v.is_string() ? v.get<std::string>() : "";
-            if (name == "X") {
-                entry.mouseAxis = MouseAxis::X;
-            } else if (name == "Y") {
-                entry.mouseAxis = MouseAxis::Y;
-            } else if (name == "Wheel") {
-                entry.mouseAxis = MouseAxis::Wheel;
-            } else {
-                fail("mouseAxis", "expected \"X\", \"Y\" or \"Wheel\"");
-            }
-            entry.sensitivity = 0.1f;
-            entry.deadZone = 0.0f;
-        }
-
-        for (const auto& [key, value] : line.items()) {
-            if (key == "name" || key == "padAxis" || key == "mouseAxis") {
-                continue;
-            }
-            if (key == "positive" || key == "negative") {
-                if (entry.source != InputEntry::Source::Buttons) {
-                    fail(key, "an axis line has no buttons");
-                    continue;
-                }
-                if (!value.is_array()) {
-                    fail(key, "expected an array of control names");
-                    continue;
-                }
-                auto& list = key == "positive" ? entry.positive : entry.negative;
-                for (const Json& name : value) {
-                    auto control = name.is_string() ? ControlFromName(name.get<std::string>()) : std::nullopt;
-                    if (!control) {
-                        fail(key, "unknown control " + name.dump());
-                    } else {
-                        list.push_back(*control);
-                    }
-                }
-            } else if (key == "gravity" || key == "sensitivity" || key == "deadZone") {
-                if (!value.is_number() || value.get<double>() < 0.0) {
-                    fail(key, "expected a number of 0 or more");
-                    continue;
-                }
-                const auto number = static_cast<float>(value.get<double>());
-                (key == "gravity"       ? entry.gravity
-                 : key == "sensitivity" ? entry.sensitivity
-                                        : entry.deadZone) = number;
-            } else if (key == "snap" || key == "invert") {
-                if (!value.is_boolean()) {
-                    fail(key, "expected a boolean");
-                    continue;
-                }
-                (key == "snap" ? entry.snap : entry.invert) = value.get<bool>();
-            } else {
-                fail(key, "unknown field");
-            }
-        }
-        if (entry.deadZone >= 1.0f) {
-            fail("deadZone", "must be below 1");
+        const bool ok = FieldCodec<InputEntry>::Read(inputs[i], entry, ctx);
+        const std::string where = file + ": inputs[" + std::to_string(i) + "]" +
+                                  (entry.name.empty() ? "" : " (\"" + entry.name + "\")");
+        for (const LoadProblem& p : found) {
+            problems.push_back(where + (p.field.empty() ? "" : ", field \"" + p.field + "\"") + ": " +
+                               p.message);
         }
         if (ok) {
             map.Add(std::move(entry));

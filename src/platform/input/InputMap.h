@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,8 +21,19 @@ inline constexpr int kPadButtonCount = 20;  // game-controller buttons 0..19
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 inline constexpr int kPadAxisCount = 6;
 
+inline std::span<const EnumEntry> DescribeEnum(PadAxis) {
+    static const EnumEntry entries[] = {{"LeftX", 0},  {"LeftY", 1},       {"RightX", 2},
+                                        {"RightY", 3}, {"LeftTrigger", 4}, {"RightTrigger", 5}};
+    return entries;
+}
+
 // Mouse movement this frame in pixels (y up), and the wheel.
 enum class MouseAxis { X, Y, Wheel };
+
+inline std::span<const EnumEntry> DescribeEnum(MouseAxis) {
+    static const EnumEntry entries[] = {{"X", 0}, {"Y", 1}, {"Wheel", 2}};
+    return entries;
+}
 
 // Pad buttons by name: "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick",
 // "LeftShoulder", "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Misc",
@@ -40,6 +52,12 @@ struct InputControl {
 };
 std::optional<InputControl> ControlFromName(std::string_view name);
 std::string NameOf(const InputControl& control);
+
+template <>
+struct FieldCodec<InputControl> {
+    static bool Read(const Json& j, InputControl& out, ReadContext& ctx);
+    static Json Write(const InputControl& v) { return NameOf(v); }
+};
 
 // One line of the input map. Several lines may share a name (keyboard, pad...): the virtual
 // button is held when any of their controls is, and the axis reads the line of largest value.
@@ -61,6 +79,8 @@ struct InputEntry {
     // Pressing the opposite direction starts from 0 instead of sliding through it.
     bool snap = false;
     bool invert = false;
+
+    static void Describe(Fields<InputEntry>& f);
 };
 
 // The named virtual buttons and axes of data/input.json:

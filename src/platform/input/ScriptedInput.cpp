@@ -19,93 +19,96 @@ std::string Number(float v) {
     return text;
 }
 
-std::string Describe(Vec3 p, bool withZ) {
+std::string PositionText(Vec3 p, bool withZ) {
     return "(" + Number(p.x) + ", " + Number(p.y) + (withZ ? ", " + Number(p.z) : "") + ")";
 }
 
-bool ReadExpectation(const Json& j, InputExpectation& out, std::string& error) {
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_string()) {
-        error = "expected {\"object\": path, \"position\": [x, y]}";
+// The events of a timeline; plain strings between them are notes for the reader.
+struct TimelineEventsCodec {
+    static bool Read(const Json& j, std::vector<TimedInputEvent>& out, ReadContext& ctx) {
+        if (!j.is_array()) {
+            return ctx.Fail(std::string("expected an array, got ") + JsonTypeName(j));
+        }
+        const std::string field = ctx.field;
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (j[i].is_string()) {
+                continue;
+            }
+            ctx.field = field + "[" + std::to_string(i) + "]";
+            TimedInputEvent event;
+            ok = FieldCodec<TimedInputEvent>::Read(j[i], event, ctx) && ok;
+            out.push_back(std::move(event));
+        }
+        ctx.field = field;
+        return ok;
+    }
+};
+
+struct TimelineFile {
+    std::vector<TimedInputEvent> events;
+    std::optional<std::int64_t> end;
+    std::vector<InputExpectation> expect;
+
+    static void Describe(Fields<TimelineFile>& f) {
+        f.Field("events", &TimelineFile::events, TimelineEventsCodec{})
+            .Required()
+            .Field("end", &TimelineFile::end)
+            .AtLeast(0)
+            .Field("expect", &TimelineFile::expect);
+    }
+};
+
+// [x, y] checks the plane only; [x, y, z] checks the depth too.
+bool ReadExpectedPosition(InputExpectation& e, const Json& j, ReadContext& ctx) {
+    if (!FieldCodec<Vec3>::Read(j, e.position, ctx)) {
         return false;
     }
-    out.object = j["object"].get<std::string>();
-    const Json& p = j.contains("position") ? j["position"] : Json();
-    if (!p.is_array() || p.size() < 2 || p.size() > 3 ||
-        !std::all_of(p.begin(), p.end(), [](const Json& v) { return v.is_number(); })) {
-        error = "expected \"position\": [x, y] or [x, y, z]";
-        return false;
-    }
-    out.position = {p[0].get<float>(), p[1].get<float>(), p.size() == 3 ? p[2].get<float>() : 0.0f};
-    out.checkZ = p.size() == 3;
-    if (j.contains("tolerance")) {
-        if (!j["tolerance"].is_number() || j["tolerance"].get<float>() < 0.0f) {
-            error = "expected \"tolerance\": a number of 0 or more";
-            return false;
-        }
-        out.tolerance = j["tolerance"].get<float>();
-    }
-    for (const auto& [key, value] : j.items()) {
-        if (key != "object" && key != "position" && key != "tolerance") {
-            error = "unknown field \"" + key + "\"";
-            return false;
-        }
-    }
+    e.checkZ = j.size() == 3;
     return true;
+}
+
+Json WriteExpectedPosition(const InputExpectation& e) {
+    Json position = Json::array({e.position.x, e.position.y});
+    if (e.checkZ) {
+        position.push_back(e.position.z);
+    }
+    return position;
 }
 
 } // namespace
 
+void InputExpectation::Describe(Fields<InputExpectation>& f) {
+    f.Field("object", &InputExpectation::object)
+        .Required()
+        .Custom("position", ReadExpectedPosition, WriteExpectedPosition)
+        .Required()
+        .Field("tolerance", &InputExpectation::tolerance)
+        .AtLeast(0);
+}
+
 std::optional<InputTimeline> InputTimeline::Parse(const Json& doc, const std::string& file,
                                                   std::string& error) {
-    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
-        error = file + ": expected {\"events\": [...]}";
+    std::vector<LoadProblem> problems;
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.problems = &problems;
+    TimelineFile read;
+    if (!FieldCodec<TimelineFile>::Read(doc, read, ctx)) {
+        error.clear();
+        for (const LoadProblem& p : problems) {
+            error += (error.empty() ? "" : "\n") + p.Text();
+        }
         return std::nullopt;
     }
     InputTimeline timeline;
-    const Json& events = doc["events"];
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (events[i].is_string()) {
-            continue; // a note for the reader between the events
-        }
-        std::int64_t frame = 0;
-        std::string why;
-        auto event = InputEventFromJson(events[i], frame, why);
-        if (!event) {
-            error = file + ": events[" + std::to_string(i) + "]: " + why;
-            return std::nullopt;
-        }
-        timeline.events.emplace_back(frame, std::move(*event));
+    for (TimedInputEvent& e : read.events) {
+        timeline.events.emplace_back(e.frame, std::move(static_cast<InputEvent&>(e)));
     }
     std::stable_sort(timeline.events.begin(), timeline.events.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (doc.contains("end")) {
-        if (!doc["end"].is_number_integer() || doc["end"].get<std::int64_t>() < 0) {
-            error = file + ": \"end\": expected a frame count of 0 or more";
-            return std::nullopt;
-        }
-        timeline.end = doc["end"].get<std::int64_t>();
-    }
-    if (doc.contains("expect")) {
-        if (!doc["expect"].is_array()) {
-            error = file + ": \"expect\": expected an array";
-            return std::nullopt;
-        }
-        for (std::size_t i = 0; i < doc["expect"].size(); ++i) {
-            InputExpectation e;
-            std::string why;
-            if (!ReadExpectation(doc["expect"][i], e, why)) {
-                error = file + ": expect[" + std::to_string(i) + "]: " + why;
-                return std::nullopt;
-            }
-            timeline.expectations.push_back(std::move(e));
-        }
-    }
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "events" && key != "end" && key != "expect") {
-            error = file + ": unknown field \"" + key + "\"";
-            return std::nullopt;
-        }
-    }
+    timeline.end = read.end;
+    timeline.expectations = std::move(read.expect);
     return timeline;
 }
 
@@ -134,15 +137,7 @@ Json InputTimeline::ToJson() const {
         doc["end"] = *end;
     }
     if (!expectations.empty()) {
-        Json expect = Json::array();
-        for (const auto& e : expectations) {
-            Json position = Json::array({e.position.x, e.position.y});
-            if (e.checkZ) {
-                position.push_back(e.position.z);
-            }
-            expect.push_back({{"object", e.object}, {"position", position}, {"tolerance", e.tolerance}});
-        }
-        doc["expect"] = std::move(expect);
+        doc["expect"] = FieldCodec<std::vector<InputExpectation>>::Write(expectations);
     }
     return doc;
 }
@@ -206,8 +201,8 @@ std::vector<std::string> CheckExpectations(const InputTimeline& timeline, const 
                           std::fabs(at.y - e.position.y) <= e.tolerance &&
                           (!e.checkZ || std::fabs(at.z - e.position.z) <= e.tolerance);
         if (!near) {
-            failures.push_back("Input expectation: \"" + e.object + "\" is at " + Describe(at, e.checkZ) +
-                               ", expected " + Describe(e.position, e.checkZ) + " within " +
+            failures.push_back("Input expectation: \"" + e.object + "\" is at " + PositionText(at, e.checkZ) +
+                               ", expected " + PositionText(e.position, e.checkZ) + " within " +
                                Number(e.tolerance));
         }
     }

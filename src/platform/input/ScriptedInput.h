@@ -19,6 +19,8 @@ struct InputExpectation {
     Vec3 position;
     bool checkZ = false;
     float tolerance = 0.01f;
+
+    static void Describe(Fields<InputExpectation>& f);
 };
 
 // A scripted input session: events by frame, an optional last frame and expectations.
@@ -31,7 +33,8 @@ struct InputTimeline {
     std::optional<std::int64_t> end;                         // the run stops after this many frames
     std::vector<InputExpectation> expectations;
 
-    // Null (and `error` names the file and the entry) when the document is not a timeline.
+    // Null when the document is not a timeline; `error` then holds one line per problem, each
+    // naming the file, the entry and the field.
     static std::optional<InputTimeline> Parse(const Json& doc, const std::string& file, std::string& error);
     static std::optional<InputTimeline> Load(const std::filesystem::path& file, std::string& error);
     Json ToJson() const;
