@@ -198,11 +198,9 @@ void PaintSession::RequestRetry() {
 }
 
 void PaintSession::RequestRestart() const {
+    // Only the saved paint goes; the zones on the board are kept, as after a retry.
     DeletePaintFile();
-    // The painted zones go while the screen is covered (a retry keeps them); the designer's
-    // protected zones stay.
-    RequestReset(
-        {.cover = VaroLevelEvents::Cover::None, .beforeReset = [] { VaroPowerZone::DeleteAllPowerZone(); }});
+    RequestReset({.cover = VaroLevelEvents::Cover::None, .beforeReset = {}});
 }
 
 void PaintSession::Apply(const PaintShortcut& shortcut) {

@@ -102,7 +102,7 @@ public:
     // --- Resets ---
     // Back to the current board's start with the zones kept.
     static void RequestRetry();
-    // The board afresh: its paint file and its painted zones go (protected ones stay).
+    // The board afresh behind a None cover: its paint file goes, the painted zones stay.
     void RequestRestart() const;
 
     // --- Shortcuts ---

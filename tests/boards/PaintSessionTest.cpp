@@ -176,8 +176,8 @@ TEST_F(PaintSessionTest, F10AndF11RoundTripThePaintThroughTheDataFolder) {
     EXPECT_EQ(Errors(), 0u);
 }
 
-// A restart asks the level flow for a reset that clears the player's zones (not the designer's)
-// and forgets the paint file; a retry keeps both.
+// A restart asks the level flow for a reset behind a None cover that forgets the paint file and
+// keeps the zones; a retry keeps both.
 TEST_F(PaintSessionTest, RestartAndRetryAskTheLevelFlowForAReset) {
     const std::filesystem::path file = DataFolderPath() / "Test_B1.mbs";
     session.Choose(VaroPower::Dash);
@@ -202,11 +202,8 @@ TEST_F(PaintSessionTest, RestartAndRetryAskTheLevelFlowForAReset) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].cover, VaroLevelEvents::Cover::None);
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(Zones(), 2u); // nothing goes before the screen is covered
-    ASSERT_TRUE(requests[1].beforeReset);
-    requests[1].beforeReset();
-    ASSERT_EQ(Zones(), 1u);
-    EXPECT_TRUE(VaroPowerZone::Painted()[0]->m_preventDelete);
+    EXPECT_FALSE(requests[1].beforeReset) << "a restart keeps the painted zones";
+    EXPECT_EQ(Zones(), 2u);
     VaroLevelEvents::ResetRequested().Unsubscribe(flow);
 }
 

@@ -80,8 +80,8 @@ struct RetryCase {
 class LevelRetryKindTest : public LevelRetryTest, public ::testing::WithParamInterface<RetryCase> {};
 
 // Every retry and the restart reset the level in place behind their transition kind and play
-// the same board again from its spawn point; a retry keeps the painted zones, a retry without
-// powers and a restart clear them, and the counts shown follow.
+// the same board again from its spawn point; a retry and a restart keep the painted zones, a
+// retry without powers clears them, and the counts shown follow.
 TEST_P(LevelRetryKindTest, ResetsInPlaceBehindItsKindAndKeepsOrClearsTheZones) {
     const RetryCase& c = GetParam();
     ASSERT_GT(Granted(VaroPower::Dash), 0);
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"RetryQuick", [](VaroPainter2& p) { p.OnRetryQuick(); }, "Dead", true},
         RetryCase{"RetryWithoutPower", [](VaroPainter2& p) { p.OnRetryBoardWhitoutPower(); }, "Dead", false},
         // A None kind: the root scene's default, the fade.
-        RetryCase{"RestartYes", [](VaroPainter2& p) { p.OnPressedRestartYes(); }, "Fade", false}),
+        RetryCase{"RestartYes", [](VaroPainter2& p) { p.OnPressedRestartYes(); }, "Fade", true}),
     [](const ::testing::TestParamInfo<RetryCase>& param) { return std::string(param.param.name); });
 
 // Paint mode glides to the board's paint view with the zoom reset; play follows the hero
