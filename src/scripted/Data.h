@@ -1,14 +1,21 @@
 #pragma once
 
+#include "platform/FieldCodec.h"
+#include "platform/Ref.h"
+#include "platform/SceneObject.h"
+#include "platform/audio/AudioClip.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "platform/FieldCodec.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
-
 namespace varo {
+
+class AudioSource;
+class ParticleSystem;
+// Their own folders define them; a record reading them from scene data needs the definition.
+class CinematicAnimation;
+class TextPrint;
 
 // Records in which scene data describes small actions: an item plus what to do with it.
 // Every field is set by the scene data.
@@ -89,5 +96,35 @@ struct DataEnum_Animation_RandomDelayed : DataEnum_Animation_Delayed {
         f.Field("maxDelay", &DataEnum_Animation_RandomDelayed::maxDelay);
     }
 };
+
+struct DataEnum_Particle : DataEnum<Ref<ParticleSystem>> {};
+struct DataEnum_Sound : DataEnum<ClipHandle> {};
+struct DataEnum_Source : DataEnum<Ref<AudioSource>> {};
+
+// A source and how long to wait; the sound players give the delay its meaning.
+struct DataEnum_Source_Volume : DataEnum_Source {
+    float delay = 0.0f;
+    template <class F>
+    static void Describe(F& f) {
+        DataEnum_Source::Describe(f);
+        f.Field("delay", &DataEnum_Source_Volume::delay);
+    }
+};
+
+struct DataEnum_ItemCin : DataEnum<Ref<CinematicAnimation>> {};
+
+struct DataEnum_ItemCin_Animation : DataEnum_ItemCin {
+    bool forceEnabled = true;
+    template <class F>
+    static void Describe(F& f) {
+        DataEnum_ItemCin::Describe(f);
+        f.Field("forceEnabled", &DataEnum_ItemCin_Animation::forceEnabled);
+    }
+};
+
+struct DataEnum_TextPrint : DataEnum<Ref<TextPrint>> {};
+
+struct DataEvent_Sound : DataEvent<ClipHandle> {};
+struct DataEvent_Particle : DataEvent<Ref<ParticleSystem>> {};
 
 } // namespace varo

@@ -1,18 +1,29 @@
-#include <gtest/gtest.h>
+#include "scripted/GameActions.h"
 
 #include "platform/SceneLoader.h"
-#include "platform/anim/Animator.h"
 #include "platform/TypeRegistry.h"
-#include "scripted/GameActions.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/particles/ParticleSystem.h"
 #include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
 
 namespace varo::test {
 
 class ActionList : public Component {
 public:
     std::vector<DataEnum_Animation> toPlay;
+    std::vector<DataEnum_Source_Volume> sources;
+    DataEvent_Particle burst;
+    DataEnum_Sound sound;
 };
-VARO_REGISTER_COMPONENT(ActionList) { type.Field("toPlay", &ActionList::toPlay); }
+VARO_REGISTER_COMPONENT(ActionList) {
+    type.Field("toPlay", &ActionList::toPlay)
+        .Field("sources", &ActionList::sources)
+        .Field("burst", &ActionList::burst)
+        .Field("sound", &ActionList::sound);
+}
 
 namespace {
 
@@ -95,6 +106,27 @@ TEST_F(Actions, RecordsComeFromSceneData) {
     EXPECT_TRUE(scene.FindPath("Panel")->ActiveSelf());
 }
 
+// The sound and particle records read their item and their own fields.
+TEST_F(Actions, SoundAndParticleRecordsComeFromSceneData) {
+    Scene& scene = LoadSceneJson(R"({"objects": [
+        {"name": "Speaker", "components": [{"type": "AudioSource"}]},
+        {"name": "Sparks", "components": [{"type": "ParticleSystem"}]},
+        {"name": "Script", "components": [{"type": "ActionList",
+            "sources": [{"item": "Speaker", "trigger": "Fade", "index": 1, "delay": 0.5}],
+            "burst": {"item": "Sparks", "time": "None"},
+            "sound": {"item": null, "trigger": "Hit"}}]}
+    ]})");
+    ASSERT_TRUE(problems.empty()) << problems.front().Text();
+    const auto* list = scene.FindPath("Script")->GetComponent<ActionList>();
+    ASSERT_EQ(list->sources.size(), 1u);
+    EXPECT_EQ(list->sources[0].item.Get(), scene.FindPath("Speaker")->GetComponent<AudioSource>());
+    EXPECT_EQ(list->sources[0].trigger, "Fade");
+    EXPECT_EQ(list->sources[0].index, 1);
+    EXPECT_FLOAT_EQ(list->sources[0].delay, 0.5f);
+    EXPECT_EQ(list->burst.item.Get(), scene.FindPath("Sparks")->GetComponent<ParticleSystem>());
+    EXPECT_EQ(list->sound.trigger, "Hit");
+}
+
 TEST_F(Actions, TimerCallsBackAfterGameTime) {
     auto& owner = Make("Owner").AddComponent<ActionList>();
     int zero = 0;
@@ -102,8 +134,7 @@ TEST_F(Actions, TimerCallsBackAfterGameTime) {
     EXPECT_EQ(zero, 1) << "a zero timer calls back in the frame it starts";
 
     std::vector<std::any> received;
-    GameActions::Timer(
-        owner, 0.1f, [&](std::vector<std::any>& datas) { received = datas; }, {std::any(42)});
+    GameActions::Timer(owner, 0.1f, [&](std::vector<std::any>& datas) { received = datas; }, {std::any(42)});
     GetEngine().GetTime().timeScale = 0.0f;
     Step(30);
     EXPECT_TRUE(received.empty()) << "paused game time delays it";
@@ -122,7 +153,8 @@ TEST_F(Actions, HierarchySearchIsDepthFirstIncludingInactiveObjects) {
     auto& deep = a1.AddComponent<ActionList>();
     auto& side = b.AddComponent<ActionList>();
     EXPECT_EQ(GameActions::GetComponentHierarchy<ActionList>(root), &deep);
-    EXPECT_EQ(GameActions::GetComponentsHierarchy<ActionList>(root), (std::vector<ActionList*>{&deep, &side}));
+    EXPECT_EQ(GameActions::GetComponentsHierarchy<ActionList>(root),
+              (std::vector<ActionList*>{&deep, &side}));
     auto& own = root.AddComponent<ActionList>();
     EXPECT_EQ(GameActions::GetComponentHierarchy<ActionList>(root), &own);
     EXPECT_EQ(GameActions::GetComponentHierarchy<ActionList>(b), &side);
