@@ -4,6 +4,7 @@
 #include "boards/VaroPainter2.h"
 #include "camera/VaroCamera.h"
 #include "camera/VaroManageCamera.h"
+#include "framework/VaroGameState.h"
 #include "hero/HeroBoardLink.h"
 #include "hero/VaroHero.h"
 #include "hero/VaroPowerZone.h"
@@ -32,6 +33,19 @@ const bool VaroBoard::s_resetHook = StaticState::OnReset([] {
     s_RespawnCamPos = Vec3{};
     All.clear();
 });
+
+namespace {
+
+// The game state reads the current board's scene on its first frame.
+[[maybe_unused]] const bool kGameStateLocatesBoards = [] {
+    VaroGameState::LocateCurrentBoardWith([]() -> const Scene* {
+        const VaroBoard* board = VaroBoard::GetCurrent();
+        return board != nullptr ? board->Object().GetScene() : nullptr;
+    });
+    return true;
+}();
+
+} // namespace
 
 VARO_REGISTER_COMPONENT(VaroBoard) {
     type.Field("PaintCamera", &VaroBoard::PaintCamera)
@@ -192,7 +206,15 @@ void VaroBoard::ActivateBoard(bool a_enableTp) {
             }
         }
         if (follow != nullptr) {
-            follow->SetBoardLimits({CameraLowerPosition, CameraRightPosition, lockCameraRight});
+            // Read each frame: the limits are the current board's as they stand then.
+            follow->SetBoardLimits([]() -> std::optional<CameraBoardLimits> {
+                const VaroBoard* board = GetCurrent();
+                if (board == nullptr) {
+                    return std::nullopt;
+                }
+                return CameraBoardLimits{board->CameraLowerPosition, board->CameraRightPosition,
+                                         board->lockCameraRight};
+            });
         }
     }
 

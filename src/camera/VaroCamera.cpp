@@ -67,6 +67,14 @@ void VaroCamera::SetTarget(SceneObject* a_target) {
     RecordTarget();
 }
 
+void VaroCamera::SetBoardLimits(const CameraBoardLimits& limits) {
+    m_boardLimits = [limits]() -> std::optional<CameraBoardLimits> { return limits; };
+}
+
+std::optional<CameraBoardLimits> VaroCamera::BoardLimits() const {
+    return m_boardLimits ? m_boardLimits() : std::nullopt;
+}
+
 void VaroCamera::OnFrame() {
     const float dt = Time::Delta();
     Transform& transform = GetTransform();
@@ -107,8 +115,8 @@ void VaroCamera::OnFrame() {
 
     // A step is taken whole or not at all: the camera never sinks below the board's lower limit
     // (it may rise from below it) and, when locked, never passes its right limit.
-    if (m_boardLimits) {
-        const CameraBoardLimits& limits = *m_boardLimits;
+    if (const std::optional<CameraBoardLimits> board = BoardLimits()) {
+        const CameraBoardLimits& limits = *board;
         const bool aboveFloor = next.y > limits.CameraLowerPosition || next.y > current.y;
         const bool leftOfLimit =
             next.x < limits.CameraRightPosition || next.x < current.x || !limits.lockCameraRight;

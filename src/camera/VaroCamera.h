@@ -4,7 +4,9 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace varo {
 
@@ -44,10 +46,13 @@ public:
     // Follows this object; the depth offset to it is taken as it stands now.
     void SetTarget(SceneObject* a_target);
 
-    // The limits of the current board, given when a board becomes current.
-    void SetBoardLimits(const CameraBoardLimits& limits) { m_boardLimits = limits; }
-    void ClearBoardLimits() { m_boardLimits.reset(); }
-    const std::optional<CameraBoardLimits>& BoardLimits() const { return m_boardLimits; }
+    // Where the current board's limits are read, every frame (none: no current board).
+    using BoardLimitsSource = std::function<std::optional<CameraBoardLimits>()>;
+    void SetBoardLimits(BoardLimitsSource source) { m_boardLimits = std::move(source); }
+    // Limits that stay as given.
+    void SetBoardLimits(const CameraBoardLimits& limits);
+    void ClearBoardLimits() { m_boardLimits = nullptr; }
+    std::optional<CameraBoardLimits> BoardLimits() const;
 
     float OffsetZ() const { return m_OffsetZ; }
     Vec3 LookAheadDist() const { return m_LookAheadDist; }
@@ -68,7 +73,7 @@ private:
     Vec3 m_LookAheadDist{};
     float m_InitFieldOfView = 1.0f;
     Ref<Camera> m_Camera;
-    std::optional<CameraBoardLimits> m_boardLimits;
+    BoardLimitsSource m_boardLimits;
 };
 
 } // namespace varo

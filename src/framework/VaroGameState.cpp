@@ -1,7 +1,10 @@
 #include "framework/VaroGameState.h"
 
 #include "platform/Engine.h"
+#include "platform/Scene.h"
 #include "platform/TypeRegistry.h"
+
+#include <utility>
 
 namespace varo {
 
@@ -12,6 +15,31 @@ VARO_REGISTER_COMPONENT(VaroGameState) {
         .Field("m_CurrentLevelSceneBuildIndex", &VaroGameState::m_CurrentLevelSceneBuildIndex)
         .Operation("State_EnterLevel", &VaroGameState::State_EnterLevel)
         .Operation("State_RetryCurrentLevel", &VaroGameState::State_RetryCurrentLevel);
+}
+
+namespace {
+
+// Code, not state: set once by the boards' registration and kept for the process.
+VaroGameState::BoardSceneLocator& BoardLocator() {
+    static VaroGameState::BoardSceneLocator locator;
+    return locator;
+}
+
+} // namespace
+
+void VaroGameState::LocateCurrentBoardWith(BoardSceneLocator locator) {
+    BoardLocator() = std::move(locator);
+}
+
+void VaroGameState::OnFirstFrame() {
+    const BoardSceneLocator& locate = BoardLocator();
+    if (!locate) {
+        return;
+    }
+    if (const Scene* boardScene = locate()) {
+        m_State = VaroGlobalState::LevelPaint;
+        m_CurrentLevelSceneBuildIndex = boardScene->BuildIndex();
+    }
 }
 
 void VaroGameState::OnCreate() {

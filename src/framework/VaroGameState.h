@@ -5,6 +5,7 @@
 #include "platform/SceneSingleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace varo {
@@ -16,10 +17,18 @@ inline std::span<const EnumEntry> DescribeEnum(VaroGlobalState) {
     return entries;
 }
 
+class Scene;
+
 // The scene-independent global game state, and the level scene last entered.
 // The first instance becomes the single one; a second stays alive without being recorded.
+// On its first frame a current board means a level being painted: the state becomes LevelPaint
+// and the level scene is the board's.
 class VaroGameState : public Component {
 public:
+    // The scene of the current board, or none; the boards, which sit above, state it.
+    using BoardSceneLocator = std::function<const Scene*()>;
+    static void LocateCurrentBoardWith(BoardSceneLocator locator);
+
     VaroGlobalState m_State = VaroGlobalState::Init;
     std::int32_t m_CurrentLevelSceneBuildIndex = -1;
 
@@ -31,6 +40,7 @@ public:
     void State_RetryCurrentLevel();
 
     void OnCreate() override;
+    void OnFirstFrame() override;
     void OnDestroy() override;
 
 private:

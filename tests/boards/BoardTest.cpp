@@ -29,6 +29,24 @@ TEST_F(BoardTest, DefaultBoardActivatesOnStartUpAndSecondDefaultOnlyRegisters) {
     (void)second;
 }
 
+// The camera reads the limits of the board current at each frame, not those it was handed.
+TEST_F(BoardTest, TheCameraReadsTheCurrentBoardsLimitsEachFrame) {
+    VaroCamera* main = MakeMainCamera({0, 0, -10});
+    auto b1 = MakeBoard("B1", {0, 0, 0}, true);
+    auto b2 = MakeBoard("B2", {30, 0, 0}, false);
+    ASSERT_EQ(VaroBoard::GetCurrent(), b1.board);
+    b1.board->CameraLowerPosition = -42.0f;
+    ASSERT_TRUE(main->BoardLimits().has_value());
+    EXPECT_FLOAT_EQ(main->BoardLimits()->CameraLowerPosition, -42.0f);
+    b1.board->lockCameraRight = true;
+    EXPECT_TRUE(main->BoardLimits()->lockCameraRight);
+    b2.board->ActivateBoard(true);
+    EXPECT_FLOAT_EQ(main->BoardLimits()->CameraLowerPosition, b2.board->CameraLowerPosition);
+    SceneObject::DestroyImmediate(b1.object);
+    SceneObject::DestroyImmediate(b2.object);
+    EXPECT_FALSE(main->BoardLimits().has_value()) << "no current board: the camera stays";
+}
+
 TEST_F(BoardTest, LimitsFollowTheBoardPlacement) {
     auto parts = MakeBoard("B1", {4, 5, 0}, false, false);
     parts.board->_CameraLowerPosition = -8;

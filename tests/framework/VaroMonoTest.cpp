@@ -146,6 +146,8 @@ TEST_F(GameState, FirstInstanceIsTheSingleOneUntilDestroyed) {
     EXPECT_EQ(VaroGameState::Single(), &first);
     EXPECT_EQ(first.State(), VaroGlobalState::Init);
     EXPECT_EQ(first.m_CurrentLevelSceneBuildIndex, -1);
+    Step(); // no board: the first frame leaves the state as it is
+    EXPECT_EQ(first.State(), VaroGlobalState::Init);
     SceneObject::Destroy(&a);
     Step();
     EXPECT_EQ(VaroGameState::Single(), nullptr) << "the second instance is not promoted";
