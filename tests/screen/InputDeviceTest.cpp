@@ -4,6 +4,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiGraphic.h"
 #include "screen/ButtonRepeatable.h"
+#include "screen/CursorTexture.h"
 #include "screen/ScreenFixture.h"
 #include "screen/SelectableSound.h"
 #include "screen/StandaloneInputModuleCustom.h"
@@ -158,6 +159,36 @@ TEST_F(InputDeviceTest, HoldButtonsFollowASlidingFinger) {
     const std::vector<std::string> expected = {"down Left",  "down Left", "up Left",
                                                "down Right", "up Left",   "up Right"};
     EXPECT_EQ(calls, expected);
+}
+
+// The cursor picture: the first copy applies its picture on its first frame, with the hot spot
+// at the top-left corner; a second copy removes itself; SetCursor changes only to a new picture.
+TEST_F(InputDeviceTest, CursorTextureAppliesItsPictureOnceAndKeepsOneInstance) {
+    auto& first = Make("Cursor").AddComponent<CursorTexture>();
+    first.texCursor = SpriteHandle("UiCursor");
+    SceneObject& later = Make("LaterCursor");
+    later.AddComponent<CursorTexture>();
+    Step();
+    EXPECT_EQ(CursorTexture::Instance(), &first);
+    EXPECT_EQ(later.GetComponent<CursorTexture>(), nullptr) << "a second copy removes itself";
+    ASSERT_NE(Input::CursorImage(), nullptr);
+    EXPECT_EQ(Input::CursorImage(), SpriteLibrary::Get("UiCursor")->texture);
+    EXPECT_EQ(Input::CursorHotSpot(), Vec2(0.0f, 0.0f));
+
+    const int revision = Input::CursorRevision();
+    CursorTexture::SetCursor(SpriteHandle());
+    CursorTexture::SetCursor(SpriteHandle("UiCursor"));
+    EXPECT_EQ(Input::CursorRevision(), revision) << "no picture, or the same one: nothing changes";
+    CursorTexture::SetCursor(SpriteHandle("UiPadCursor"));
+    EXPECT_EQ(Input::CursorImage(), SpriteLibrary::Get("UiPadCursor")->texture);
+    EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(InputDeviceTest, CursorTextureIsMadeWhenNoneExists) {
+    CursorTexture* made = CursorTexture::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(CursorTexture::Instance(), made);
+    EXPECT_TRUE(made->texCursor.Empty());
 }
 
 } // namespace
