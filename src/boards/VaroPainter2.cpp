@@ -13,6 +13,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/app/Advertisements.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -349,6 +350,13 @@ void VaroPainter2::OnUseSpell(VaroPower p) {
     }
     SetErasing(false);
     m_session.ChooseIfCounted(p);
+    m_keyChoice = false;
+}
+
+void VaroPainter2::ChooseByKey(VaroPower p) {
+    // Straight to the template: no count test, the eraser is left as it is.
+    m_session.Choose(p);
+    m_keyChoice = true;
 }
 
 void VaroPainter2::OnEraser() {
@@ -450,6 +458,7 @@ void VaroPainter2::OnSelectUp(Vec3 pos) {
 
 void VaroPainter2::ResetSelection() {
     m_session.ClearChoice();
+    m_keyChoice = false;
     m_session.DropSelectedUncounted();
 }
 
@@ -502,9 +511,15 @@ void VaroPainter2::OnCheat_FinishLevel() {
 }
 
 void VaroPainter2::OnCheat_Board() {
+    SkipBoard();
+    // A skip always asks for a video, also when there was nothing to skip.
+    Advertisements::ShowVideo("BoardSkip");
+}
+
+void VaroPainter2::SkipBoard() {
     VaroBoard* board = VaroBoard::GetCurrent();
     if (board == nullptr) {
-        return; // the video-ad request joins here with the ads service
+        return;
     }
     // Depth first: the board's own object, then each child in order.
     VaroBoardEnd* boardEnd = board->Object().GetComponentInChildren<VaroBoardEnd>();
@@ -546,7 +561,12 @@ void VaroPainter2::RefreshCounts() {
 void VaroPainter2::OnFrame() {
     // Every frame, painting or not, and regardless of LockInputs.
     for (const PaintShortcut& shortcut : m_session.Shortcuts()) {
-        if (Input::GetKeyDown(shortcut.key)) {
+        if (!Input::GetKeyDown(shortcut.key)) {
+            continue;
+        }
+        if (shortcut.command == PaintShortcut::Command::ChoosePower) {
+            ChooseByKey(shortcut.power);
+        } else {
             m_session.Apply(shortcut);
         }
     }

@@ -101,7 +101,12 @@ public:
     void EnableUI();
     void DisableUI();
 
+    // A press on the bar: chooses `p` while a count of it is left.
     void OnUseSpell(VaroPower p);
+    // A number key: chooses `p` (None: no power) whatever its count. The choice stands until
+    // the bar is pressed again, so the screen's per-frame re-choice of the bar power leaves it.
+    void ChooseByKey(VaroPower p);
+    bool KeyChoiceStands() const { return m_keyChoice; }
     void OnEraser();
     void OnSelectDown(Vec3 pos);
     void OnSelectStay(Vec3 pos);
@@ -135,6 +140,7 @@ public:
 
 private:
     void Start();
+    void SkipBoard();
     void BuildPowerBar();
     void AddCubeSlot();
     void SetCubeSlot(int index, const SpriteHandle& picture);
@@ -151,6 +157,7 @@ private:
     bool _isErasing = false;
     int cubeConsumeQt = 0;
     bool mPaintActive = false;
+    bool m_keyChoice = false; // the chosen power came from a number key
     PaintSession m_session{[this](VaroPower p) { return GetPowerModel(p); }, PaintSession::kScreenShortcuts};
     Ref<SceneObject> m_objectUnderPointer;
 

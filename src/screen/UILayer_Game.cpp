@@ -157,18 +157,8 @@ void UILayer_Game::OnEnable() {
     if (VaroPainter2* painter = VaroPainter2::Single()) {
         AdoptPlayControls(*painter);
     }
-    // Back from the pause page the chosen power stays chosen (a new board starts on its first).
-    const int chosen = currPosition;
     ActivateButtons();
-    if (chosen >= 1 && ValidIndex(chosen)) {
-        if (const Selectable* control = powers[static_cast<std::size_t>(chosen)].Get();
-            control != nullptr && control->Object().ActiveInHierarchy()) {
-            currPosition = chosen;
-        }
-    }
-    // Only play mode has the on-screen move and action controls, also when the screen comes
-    // back after the pause page.
-    SetInputsHero(!puzzleMode);
+    SetInputsHero(true);
 }
 
 void UILayer_Game::OnDisable() {
@@ -276,8 +266,22 @@ void UILayer_Game::ButtonSelected(int index) {
     currPosition = index;
 }
 
+bool UILayer_Game::KeyChoiceStands() {
+    const VaroPainter2* painter = VaroPainter2::Single();
+    return painter != nullptr && painter->KeyChoiceStands();
+}
+
+void UILayer_Game::ChooseAt(int index) {
+    if (ValidIndex(index)) {
+        if (Selectable* control = powers[static_cast<std::size_t>(index)].Get()) {
+            CallBackPointerDown::Invoke(&control->Object());
+        }
+    }
+}
+
 void UILayer_Game::SetButton() {
-    if (currPosition < 1 || currPosition >= static_cast<int>(powers.size())) {
+    // A number key's choice stands until the bar is used again.
+    if (currPosition < 1 || currPosition >= static_cast<int>(powers.size()) || KeyChoiceStands()) {
         return;
     }
     Selectable* control = powers[static_cast<std::size_t>(currPosition)].Get();
@@ -304,7 +308,7 @@ void UILayer_Game::SetGameMode(bool defaultPuzzle) {
     if (!puzzleMode) {
         return;
     }
-    if (currPosition > 0 && currPosition < static_cast<int>(powers.size())) {
+    if (currPosition > 0 && currPosition < static_cast<int>(powers.size()) && !KeyChoiceStands()) {
         if (Selectable* control = powers[static_cast<std::size_t>(currPosition)].Get()) {
             if (EventSystem* events = EventSystem::Current()) {
                 events->ClearSelection();
@@ -452,19 +456,22 @@ void UILayer_Game::PaintFrame(VaroPainter2* painter, Camera* camera) {
             if (next != currPosition) {
                 Refresh(currPosition);
                 currPosition = next;
+                ChooseAt(currPosition); // a step on the bar is a use of it
                 SetButton();
             }
         }
         aim = camera->ViewportToWorld(lastOffset);
         if (Input::GetButtonDown("Cancel") && painter != nullptr) {
             // Erase under the cursor, then choose the power that was chosen before.
+            const bool byKey = painter->KeyChoiceStands();
+            const VaroPower keyPower = painter->Session().ChosenPower();
             painter->OnEraser();
             painter->OnSelectDown(aim);
             painter->OnEraser();
-            if (ValidIndex(currPosition)) {
-                if (Selectable* control = powers[static_cast<std::size_t>(currPosition)].Get()) {
-                    CallBackPointerDown::Invoke(&control->Object());
-                }
+            if (byKey) {
+                painter->ChooseByKey(keyPower);
+            } else {
+                ChooseAt(currPosition);
             }
         }
     } else {

@@ -89,6 +89,9 @@ private:
     void ShowCursor(bool shown);
     Vec3 Lifted(Vec3 aim, const Camera* camera) const;
     void Refresh(int index);
+    // Invokes the bar control's pointer-down (its power's choice).
+    void ChooseAt(int index);
+    static bool KeyChoiceStands();
     bool ValidIndex(int index) const { return index >= 0 && index < static_cast<int>(powers.size()); }
 
     bool m_subscribed = false;

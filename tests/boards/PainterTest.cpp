@@ -1,4 +1,5 @@
 #include "boards/BoardFixture.h"
+#include "platform/app/Advertisements.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiGraphic.h"
 
@@ -235,11 +236,14 @@ TEST_F(PainterTest, RestartDialogAndShortcuts) {
     painter->OnPressedRestartNo();
     EXPECT_FALSE(dialog->ActiveSelf());
 
+    const int ads = Advertisements::RequestCount();
     painter->OnCheat_Board();
     EXPECT_EQ(VaroBoard::GetCurrent(), b2.board);
-    // The last board has no end of its own: nothing moves.
+    // The last board has no end of its own: nothing moves, a video is asked for all the same.
     painter->OnCheat_Board();
     EXPECT_EQ(VaroBoard::GetCurrent(), b2.board);
+    EXPECT_EQ(Advertisements::RequestCount(), ads + 2);
+    EXPECT_EQ(Advertisements::LastPlacement(), "BoardSkip");
 
     SceneObject& endObject = Make("LevelEnd");
     endObject.AddComponent<VaroEndLevel>();
@@ -259,6 +263,13 @@ TEST_F(PainterTest, CheatBoardOnLastBoardMovesHeroOntoLevelEnd) {
     levelEnd.AddComponent<VaroEndLevel>();
     painter->OnCheat_Board();
     EXPECT_EQ(hero->GetTransform().Position(), (Vec3{12, 3, 0}));
+}
+
+TEST_F(PainterTest, CheatBoardWithoutCurrentBoardStillAsksForAVideo) {
+    ASSERT_EQ(VaroBoard::GetCurrent(), nullptr);
+    const int ads = Advertisements::RequestCount();
+    painter->OnCheat_Board();
+    EXPECT_EQ(Advertisements::RequestCount(), ads + 1);
 }
 
 TEST_F(PainterTest, CubeSlotsStopAtThreeAndReturnInOrder) {

@@ -1,5 +1,6 @@
 #include "boards/VaroBoard.h"
 #include "camera/VaroManageCamera.h"
+#include "framework/VaroGameState.h"
 #include "hero/VaroHero.h"
 #include "hero/VaroPowerZone.h"
 #include "platform/app/Advertisements.h"
@@ -62,6 +63,16 @@ TEST_F(GameScreenTest, OpensOnThePaintModeWithTheFirstPowerChosen) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+// A game state that starts while a board is current holds the level being painted.
+TEST_F(GameScreenTest, GameStateStartsOnThePaintedLevel) {
+    auto& state = SceneObject::Create("State").AddComponent<VaroGameState>();
+    Step();
+    EXPECT_EQ(state.State(), VaroGlobalState::LevelPaint);
+    const int level = GetEngine().Scenes().BuildIndexOf("W01_Level01");
+    ASSERT_GE(level, 0);
+    EXPECT_EQ(state.m_CurrentLevelSceneBuildIndex, level);
+}
+
 // Pause routing, one row after the other: what the row does, then the focused page, whether
 // the level is paused (and the painter locked), the pages stacked and the ad requests so far.
 TEST_F(GameScreenTest, PauseRoutingFollowsTheFocusedPage) {
@@ -121,21 +132,31 @@ TEST_F(GameScreenTest, NoPauseWhileDyingOrDuringATutorial) {
     EXPECT_EQ(log.Count("Pause Level"), pauses);
 }
 
-// A click on the bar chooses a power; it stays chosen across the pause page.
-TEST_F(GameScreenTest, ClickedPowerStaysChosenAcrossThePause) {
-    const SceneObject* bar = &painter->PowerUIRoot->Object();
-    const SceneObject* second = nullptr;
-    int shown = 0;
-    for (std::size_t i = 0; i < bar->ChildCount() && second == nullptr; ++i) {
-        if (bar->Child(i)->ActiveSelf() && ++shown == 2) {
-            second = bar->Child(i);
+// The screen positions of the shown bar buttons, in bar order.
+std::vector<Vec2> ShownBarButtons(const VaroPainter2& painter) {
+    std::vector<Vec2> centres;
+    const SceneObject* bar = &painter.PowerUIRoot->Object();
+    for (std::size_t i = 0; i < bar->ChildCount(); ++i) {
+        if (bar->Child(i)->ActiveSelf()) {
+            const ViewRect r = RectTransform::FrameOf(*bar->Child(i)).ScreenRect();
+            centres.push_back({r.x + r.width / 2, r.y + r.height / 2});
         }
     }
-    ASSERT_NE(second, nullptr);
-    const ViewRect r = RectTransform::FrameOf(*second).ScreenRect();
-    Frame({PointerMoveEvent(r.x + r.width / 2, r.y + r.height / 2)});
-    Frame({MouseButtonEvent(0, true)});
-    Frame({MouseButtonEvent(0, false)});
+    return centres;
+}
+
+// Clicks on the bar choose; the pause page takes the screen's interaction away and gives it back,
+// which gathers the bar again on the board's first power. The level's bar has no reset entry:
+// its first power is a power like the others (a click chooses it, the pad reaches it).
+TEST_F(GameScreenTest, BarClicksChooseAndThePausePageGathersTheBarAgain) {
+    const std::vector<Vec2> buttons = ShownBarButtons(*painter);
+    ASSERT_GE(buttons.size(), 2u);
+    auto click = [&](Vec2 at) {
+        Frame({PointerMoveEvent(at.x, at.y)});
+        Frame({MouseButtonEvent(0, true)});
+        Frame({MouseButtonEvent(0, false)});
+    };
+    click(buttons[1]);
     EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Bareer");
     EXPECT_TRUE(VaroPowerZone::Painted().empty()); // the click painted nothing
     Frame({KeyEvent(Key::Escape, true)});
@@ -144,7 +165,58 @@ TEST_F(GameScreenTest, ClickedPowerStaysChosenAcrossThePause) {
     Frame({KeyEvent(Key::Escape, true)});
     Frame({KeyEvent(Key::Escape, false)});
     ASSERT_FALSE(player->paused);
+    EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash") << "gathered again: the first power";
+
+    click(buttons[1]);
+    ASSERT_EQ(painter->CurrentPowerModel(), "PowerZone_Bareer");
+    click(buttons[0]);
+    EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash") << "the first power is no reset entry";
+    Frames(3);
+    EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash");
+    // The pad walks onto it too, wrapping from the last power.
+    const int first = screen->currPosition;
+    ASSERT_GE(first, 1);
+    EXPECT_EQ(screen->GetNextIndex(screen->GetNextIndex(first, false), true), first);
+}
+
+// A number key's choice stands over the screen's per-frame choice of the bar power until the
+// bar is used again.
+TEST_F(GameScreenTest, ANumberKeyChoiceStandsUntilTheBarIsUsed) {
+    ASSERT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash");
+    Frame({KeyEvent(Key::Digit5, true)});
+    Frame({KeyEvent(Key::Digit5, false)});
+    Frames(3);
     EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Bareer");
+    painter->OnSelectDown({-8, -2, 0});
+    painter->OnSelectStay({-8, -2, 0});
+    painter->OnSelectUp({-8, -2, 0});
+    Step();
+    EXPECT_EQ(VaroPowerZone::GetPowerQt(VaroPower::Bareer), 1) << "painting gives the key's power";
+    EXPECT_EQ(VaroPowerZone::GetPowerQt(VaroPower::Dash), 0);
+
+    const std::vector<Vec2> buttons = ShownBarButtons(*painter);
+    ASSERT_FALSE(buttons.empty());
+    Frame({PointerMoveEvent(buttons[0].x, buttons[0].y)});
+    Frame({MouseButtonEvent(0, true)});
+    Frame({MouseButtonEvent(0, false)});
+    Frames(2);
+    EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash") << "the bar chooses again";
+}
+
+// A press on a control of the screen other than the bar (the pause control) is the control's:
+// it paints no zone under it and spends no count.
+TEST_F(GameScreenTest, APressOnThePauseControlPaintsNothing) {
+    const SceneObject* pause = screen->Object().FindChild("Pause");
+    ASSERT_NE(pause, nullptr);
+    const ViewRect r = RectTransform::FrameOf(*pause).ScreenRect();
+    const int dash = painter->CurrentPowers().GetPower(VaroPower::Dash);
+    Frame({PointerMoveEvent(r.x + r.width / 2, r.y + r.height / 2)});
+    Frame({MouseButtonEvent(0, true)});
+    Frame({MouseButtonEvent(0, false)});
+    Step();
+    EXPECT_TRUE(VaroPowerZone::Painted().empty());
+    EXPECT_EQ(painter->SelectedZone(), nullptr);
+    EXPECT_EQ(painter->CurrentPowers().GetPower(VaroPower::Dash), dash);
 }
 
 TEST(GameScreenRetryTest, RestartReleaseTiming) {
