@@ -72,18 +72,6 @@ FingerState FirstFinger() {
     return state;
 }
 
-// The pointer is over an interface control (a power button, Play, a page's button): a press
-// there is the control's, not a paint stroke.
-bool PointerOverControl() {
-    for (SceneObject* walk = StandaloneInputModuleCustom::ObjectUnderPointer(); walk != nullptr;
-         walk = walk->Parent()) {
-        if (walk->GetComponent<Selectable>() != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 float UILayer_Game::Sensibility() {
@@ -489,9 +477,8 @@ void UILayer_Game::PaintFrame(VaroPainter2* painter, Camera* camera) {
     const Vec3 lifted = Lifted(aim, camera);
     if (painter != nullptr) {
         if (down) {
-            // A press on a control (the bar, Play) belongs to the control.
-            const bool overControl = device != InputDevice::Pad && PointerOverControl();
-            if (!justClicked && !overControl) {
+            // A tap that chose a bar power this frame is no stroke.
+            if (!justClicked) {
                 isDown = true;
                 painter->OnSelectDown(aim);
             }

@@ -203,22 +203,6 @@ TEST_F(GameScreenTest, ANumberKeyChoiceStandsUntilTheBarIsUsed) {
     EXPECT_EQ(painter->CurrentPowerModel(), "PowerZone_Dash") << "the bar chooses again";
 }
 
-// A press on a control of the screen other than the bar (the pause control) is the control's:
-// it paints no zone under it and spends no count.
-TEST_F(GameScreenTest, APressOnThePauseControlPaintsNothing) {
-    const SceneObject* pause = screen->Object().FindChild("Pause");
-    ASSERT_NE(pause, nullptr);
-    const ViewRect r = RectTransform::FrameOf(*pause).ScreenRect();
-    const int dash = painter->CurrentPowers().GetPower(VaroPower::Dash);
-    Frame({PointerMoveEvent(r.x + r.width / 2, r.y + r.height / 2)});
-    Frame({MouseButtonEvent(0, true)});
-    Frame({MouseButtonEvent(0, false)});
-    Step();
-    EXPECT_TRUE(VaroPowerZone::Painted().empty());
-    EXPECT_EQ(painter->SelectedZone(), nullptr);
-    EXPECT_EQ(painter->CurrentPowers().GetPower(VaroPower::Dash), dash);
-}
-
 TEST(GameScreenRetryTest, RestartReleaseTiming) {
     using R = UILayer_Game::Retry;
     struct Row {
