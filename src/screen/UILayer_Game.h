@@ -20,7 +20,8 @@ class VaroPainter2;
 //
 // The power bar is every selectable under the painter's PowerUIRoot; index 0 is its reset entry
 // (a control without a power), never reached by the pad and never re-chosen each frame. A bar
-// without such a control gets an empty index 0, so its first power is index 1 all the same.
+// without such a control gets an empty index 0, so its first power is index 1 all the same (as
+// index 0 it could never be chosen).
 class UILayer_Game : public UILayer {
 public:
     static constexpr float k_QuickRetry = 0.5f; // s: a shorter Restart press keeps the zones
