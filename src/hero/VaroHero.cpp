@@ -68,6 +68,23 @@ VARO_REGISTER_COMPONENT(VaroHero) {
         .Field("shakeCameraParamDash", &VaroHero::shakeCameraParamDash)
         .Field("shakeCameraParamBareer", &VaroHero::shakeCameraParamBareer)
         .Field("shakeCameraParamTeleport", &VaroHero::shakeCameraParamTeleport)
+        .Field("fxDash", &VaroHero::fxDash)
+        .Field("fxJetWall", &VaroHero::fxJetWall)
+        .Field("fxFire", &VaroHero::fxFire)
+        .Field("FxTeleportOut", &VaroHero::FxTeleportOut)
+        .Field("FxInstantStop", &VaroHero::FxInstantStop)
+        .Field("FxDematLoop", &VaroHero::FxDematLoop)
+        .Field("FxDematStart", &VaroHero::FxDematStart)
+        .Field("FxDematStop", &VaroHero::FxDematStop)
+        .Field("FxHeavyLoop", &VaroHero::FxHeavyLoop)
+        .Field("audioDash", &VaroHero::audioDash)
+        .Field("audioWallrun", &VaroHero::audioWallrun)
+        .Field("audioTeleportIn_Out", &VaroHero::audioTeleportIn_Out)
+        .Field("audioInstantStopActivation", &VaroHero::audioInstantStopActivation)
+        .Field("audioInstantStopDesactivation", &VaroHero::audioInstantStopDesactivation)
+        .Field("audioDematActivation", &VaroHero::audioDematActivation)
+        .Field("audioDematDesactivation", &VaroHero::audioDematDesactivation)
+        .Field("audioHeavy", &VaroHero::audioHeavy)
         .Operation("MovementSet", &VaroHero::MovementSet)
         .Operation("UseAction", &VaroHero::UseAction)
         .Operation("InflicDamage", &VaroHero::InflicDamage)
@@ -202,6 +219,15 @@ void VaroHero::Init() {
     if (const Body* body = m_parts.rigidBody.Get()) {
         m_InitGravityScale = body->gravityScale;
     }
+    if (!BareerModel.empty()) {
+        if (SceneObject* model = self.FindChild(BareerModel)) {
+            model->SetActive(false);
+            m_parts.bareerTemplate.Reset(model);
+        } else {
+            Log::Warning("Hero " + self.Name() + " carries no barrier template \"" + BareerModel +
+                         "\": he makes no barrier");
+        }
+    }
     if (const CapsuleCollider* foot = m_parts.footCollider.Get()) {
         const Aabb bounds = foot->GetBounds();
         floorDetectorSize = {bounds.Size().x - 0.1f, bounds.Size().y};
@@ -233,6 +259,7 @@ void VaroHero::Setup() {
     m_CurHeavy = false;
     m_CurInstantStop = false;
     m_paused = false; // a reset gives back the starting state, not what a pause found
+    StopPowerPresentation();
     if (Body* body = m_parts.rigidBody.Get()) {
         body->SetKinematic(false);
         body->SetVelocity({0.0f, 0.0f});
@@ -422,8 +449,11 @@ void VaroHero::OnPhysicsStep() {
     SceneWorld world(*this, *body);
     const HeroMotorPowers powers{m_CurDemat, m_CurHeavy, m_CurInstantStop,
                                  m_PowerState == VaroHeroState::SetupTeleport};
+    const bool dashRan = m_motor.DashLeft() > 0.0f;
+    const bool jetRan = m_motor.JetLeft() > 0.0f;
     const HeroMotorReport report =
         m_motor.Step(world, MotorSettings(), powers, Time::Get().fixedDeltaTime, Time::Delta());
+    PresentPowerStep(dashRan, jetRan);
     if (m_CurDemat != m_PrevDemat) {
         SetDematPassThrough(m_CurDemat);
         m_PrevDemat = m_CurDemat;
@@ -523,6 +553,10 @@ void VaroHero::Die(bool quickRestart) {
         if (Animator* anim = m_parts.anim.Get()) {
             anim->SetTrigger("instantStopTriggerEnd");
         }
+    }
+    // The stop's looping sound ends as a release would end it.
+    if (m_PowerState == VaroHeroState::InstantStop) {
+        SoundPowerActivation(audioInstantStopDesactivation, false);
     }
     m_CurLifePoints = 0.0f;
     DeathSteps(quickRestart);

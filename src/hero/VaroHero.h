@@ -63,7 +63,9 @@ public:
     float m_JetDuration = 0.5f;
     Ref<SceneObject> JetCheckSart;
     Ref<SceneObject> JetCheckEnd;
-    std::string BareerModel; // template name
+    // The barrier template's name. The hero carries an inactive copy of it as a child of that
+    // name: where that child stands decides where new barriers stand.
+    std::string BareerModel;
     float distanceDetection = 10.2f;
     Ref<SceneObject> TeleportHandle;
     float angleStart = -90.0f;
@@ -75,6 +77,26 @@ public:
     int shakeCameraParamDash = 0;
     int shakeCameraParamBareer = 0;
     int shakeCameraParamTeleport = 0;
+
+    // Power effects: child objects whose particle systems play as one group.
+    Ref<SceneObject> fxDash;
+    Ref<SceneObject> fxJetWall;
+    Ref<SceneObject> fxFire;
+    Ref<SceneObject> FxTeleportOut;
+    Ref<SceneObject> FxInstantStop;
+    Ref<SceneObject> FxDematLoop;
+    Ref<SceneObject> FxDematStart;
+    Ref<SceneObject> FxDematStop;
+    Ref<SceneObject> FxHeavyLoop;
+    // Power sounds, all played on audioPower2d.
+    ClipHandle audioDash;
+    ClipHandle audioWallrun;
+    ClipHandle audioTeleportIn_Out;
+    ClipHandle audioInstantStopActivation;
+    ClipHandle audioInstantStopDesactivation;
+    ClipHandle audioDematActivation;
+    ClipHandle audioDematDesactivation;
+    ClipHandle audioHeavy;
 
     // The parts of his object tree, found when he is created.
     struct Parts {
@@ -89,6 +111,7 @@ public:
         Ref<Animator> anim;
         Ref<Body> rigidBody;
         Ref<CapsuleCollider> footCollider;
+        Ref<SceneObject> bareerTemplate; // the inactive child named BareerModel
     };
 
     // The ground test sits this far below the foot.
@@ -173,6 +196,13 @@ private:
     void EndInstantStop();
     void SpawnBarrier();
     void TurnTeleportHandle();
+    // Puts the clip on audioPower2d and plays it, cutting the previous power sound.
+    void SoundPowerActivation(const ClipHandle& clip, bool isLooping);
+    // The physics step's power effects and sounds: dash and jet effects stop once they end,
+    // the demat switch-over and the heavy loop.
+    void PresentPowerStep(bool dashRan, bool jetRan);
+    // A set-up ends every looping power effect and sound.
+    void StopPowerPresentation();
 
     HeroMotorSettings MotorSettings() const;
     HeroRunInput ReadRunInput();

@@ -89,7 +89,7 @@ PowerDecision DecidePower(const PowerFacts& facts) {
         return Stay(facts);
     case VaroPower::InstantStop:
         if (!idle) {
-            return Stay(facts);
+            return Stay(facts, PowerAction::InstantStopBusy);
         }
         return {PowerAction::StartInstantStop, VaroHeroState::InstantStop};
     default:

@@ -42,6 +42,7 @@ enum class PowerAction {
     StartAim,
     ConfirmTeleport, // the tunnel is made only when the target is valid
     StartInstantStop,
+    InstantStopBusy, // a press in an instant-stop zone while another state runs: only logged
 };
 
 // Facts the decision needs, gathered by the hero.

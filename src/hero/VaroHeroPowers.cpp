@@ -2,6 +2,7 @@
 // out their answer.
 
 #include "camera/ShakeCam.h"
+#include "effects/VaroFx.h"
 #include "framework/VaroUtils.h"
 #include "hero/VaroBareer.h"
 #include "hero/VaroBarrierPlacement.h"
@@ -14,6 +15,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Physics.h"
@@ -82,6 +84,10 @@ void VaroHero::EndInstantStop() {
     if (Animator* anim = m_parts.anim.Get()) {
         anim->SetTrigger("instantStopTriggerEnd");
     }
+    SoundPowerActivation(audioInstantStopDesactivation, false);
+    if (VaroFx::FxEnabled()) {
+        VaroFx::StopClearFxGroup(FxInstantStop.Get());
+    }
     if (Body* body = m_parts.rigidBody.Get()) {
         if (m_InstantStopSpeedReset) {
             body->SetVelocity({0.0f, 0.0f});
@@ -91,7 +97,8 @@ void VaroHero::EndInstantStop() {
 }
 
 void VaroHero::SpawnBarrier() {
-    if (BareerModel.empty() || !Grounded()) {
+    const SceneObject* model = m_parts.bareerTemplate.Get();
+    if (model == nullptr || !Grounded()) {
         return;
     }
     const Vec3 at = GetTransform().Position();
@@ -102,10 +109,11 @@ void VaroHero::SpawnBarrier() {
         return;
     }
     ShakeCam::Shake(shakeCameraParamBareer, at);
+    // The copy stands where the template stands (it moves with him), pulled back by the offset,
+    // at the height of the ground found; it goes to the scene root, so his turn does not turn it.
+    const Vec3 place = model->GetTransform().Position();
     InstantiateOptions options;
-    options.position =
-        Vec3{at.x + static_cast<float>(GetFrontSign()) * (distanceDetection - 0.2f) - spot->offset,
-             spot->point.y, at.z};
+    options.position = Vec3{place.x - spot->offset, spot->point.y, place.z};
     SceneObject* copy = SceneLoader::Instantiate(BareerModel, options);
     if (copy == nullptr) {
         return;
@@ -113,11 +121,65 @@ void VaroHero::SpawnBarrier() {
     copy->GetTransform().SetLocalScale({static_cast<float>(GetFrontSign()), 1.0f, 1.0f});
     // Pulled far back against a near wall, the barrier would crowd him: he steps back by half the
     // pull.
-    if (const auto* barrier = copy->GetComponent<VaroBareer>();
+    if (const auto* barrier = model->GetComponent<VaroBareer>();
         barrier != nullptr && std::fabs(spot->offset) > barrier->Length * 0.5f) {
         Vec3 back = GetTransform().Position();
         back.x -= spot->offset * 0.5f;
         GetTransform().SetPosition(back);
+    }
+}
+
+void VaroHero::SoundPowerActivation(const ClipHandle& clip, bool isLooping) {
+    if (AudioSource* source = audioPower2d.Get()) {
+        source->clip = clip;
+        source->loop = isLooping;
+        source->Play();
+    }
+}
+
+void VaroHero::PresentPowerStep(bool dashRan, bool jetRan) {
+    if (!dashRan) {
+        VaroFx::StopClearFxGroup(fxDash.Get());
+    }
+    if (!jetRan) {
+        VaroFx::StopClearFxGroup(fxJetWall.Get());
+    }
+    if (m_CurDemat != m_PrevDemat) {
+        if (m_CurDemat) {
+            SoundPowerActivation(audioDematActivation, true);
+            PlayFxGroupFacing(FxDematLoop.Get());
+            PlayFxGroupFacing(FxDematStart.Get());
+        } else {
+            SoundPowerActivation(audioDematDesactivation, false);
+            VaroFx::StopClearFxGroup(FxDematLoop.Get());
+            PlayFxGroupFacing(FxDematStop.Get());
+        }
+    }
+    AudioSource* source = audioPower2d.Get();
+    if (m_CurHeavy) {
+        if (source != nullptr && (!(source->clip == audioHeavy) || !source->IsPlaying())) {
+            SoundPowerActivation(audioHeavy, false);
+        }
+        if (VaroFx::FxEnabled()) {
+            PlayFxGroupFacing(FxHeavyLoop.Get());
+        }
+    } else {
+        if (source != nullptr && source->clip == audioHeavy) {
+            source->Stop();
+        }
+        VaroFx::StopClearFxGroup(FxHeavyLoop.Get());
+    }
+}
+
+void VaroHero::StopPowerPresentation() {
+    for (SceneObject* group : {fxDash.Get(), fxJetWall.Get(), fxFire.Get(), FxInstantStop.Get(),
+                               FxDematLoop.Get(), FxHeavyLoop.Get()}) {
+        VaroFx::StopClearFxGroup(group);
+    }
+    // A death or reset while a power held its looping sound (demat) must not leave it playing.
+    if (AudioSource* source = audioPower2d.Get(); source != nullptr && source->loop) {
+        source->Stop();
+        source->loop = false;
     }
 }
 
@@ -137,9 +199,12 @@ void VaroHero::CarryOut(PowerAction action) {
     };
     switch (action) {
     case PowerAction::Nothing:
-    case PowerAction::Fire:
     case PowerAction::FireGrenade:
         // The weapons wire their own calls.
+        break;
+    case PowerAction::Fire:
+        // Without a weapon there is nothing to fire, so its effect stops.
+        VaroFx::StopClearFxGroup(fxFire.Get());
         break;
     case PowerAction::CancelTeleport:
         endAim();
@@ -151,7 +216,9 @@ void VaroHero::CarryOut(PowerAction action) {
         if (const VaroTeleportGate* gate = VaroTeleportGate::HeroOverlappedGate()) {
             if (const VaroTeleportGate* output = gate->OutputGate()) {
                 GetTransform().SetPosition(output->GetTransform().Position());
+                SoundPowerActivation(audioTeleportIn_Out, false);
                 ShakeCam::Shake(shakeCameraParamTeleport, GetTransform().Position());
+                PlayFxGroupFacing(FxTeleportOut.Get());
             }
         }
         break;
@@ -160,7 +227,9 @@ void VaroHero::CarryOut(PowerAction action) {
         if (anim != nullptr) {
             anim->SetTrigger("DashTrigger");
         }
+        SoundPowerActivation(audioDash, false);
         ShakeCam::Shake(shakeCameraParamDash, GetTransform().Position());
+        PlayFxGroupFacing(fxDash.Get());
         break;
     case PowerAction::SpawnBarrier:
         SpawnBarrier();
@@ -170,6 +239,8 @@ void VaroHero::CarryOut(PowerAction action) {
         break;
     case PowerAction::StartJet:
         m_motor.StartJet(m_JetDuration);
+        PlayFxGroupFacing(fxJetWall.Get());
+        SoundPowerActivation(audioWallrun, false);
         break;
     case PowerAction::StartAim:
         m_TeleportCurrentAngle = angleStart;
@@ -196,15 +267,24 @@ void VaroHero::CarryOut(PowerAction action) {
         endAim();
         break;
     }
+    case PowerAction::InstantStopBusy:
+        Log::Info(VaroHeroStateName(m_PowerState));
+        break;
     case PowerAction::StartInstantStop:
-        Log::Info("None");
+        Log::Info(VaroHeroStateName(m_PowerState));
         m_CurInstantStop = true;
         if (body != nullptr) {
             body->SetVelocity({0.0f, 0.0f});
-            body->SetKinematic(true);
         }
         if (anim != nullptr) {
             anim->SetTrigger("instantStopTriggerBegin");
+        }
+        SoundPowerActivation(audioInstantStopActivation, true);
+        if (VaroFx::FxEnabled()) {
+            PlayFxGroupFacing(FxInstantStop.Get());
+        }
+        if (body != nullptr) {
+            body->SetKinematic(true);
         }
         break;
     }

@@ -16,4 +16,14 @@ inline std::span<const EnumEntry> DescribeEnum(VaroHeroState) {
     return entries;
 }
 
+// The state's name as the logs print it ("None", "InstantStop" ...).
+inline const char* VaroHeroStateName(VaroHeroState state) {
+    for (const EnumEntry& entry : DescribeEnum(state)) {
+        if (entry.value == static_cast<int>(state)) {
+            return entry.name;
+        }
+    }
+    return "?";
+}
+
 } // namespace varo

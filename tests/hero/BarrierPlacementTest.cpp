@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(BarrierPlacementTest, NothingAheadStandsAtTheTemplatePlace) {
+TEST_F(BarrierPlacementTest, NothingAheadLeavesTheSpotUnmoved) {
     Block("Floor", -20, 20, -10, -2.5f);
     const auto spot = Find();
     ASSERT_TRUE(spot.has_value());
