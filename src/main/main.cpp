@@ -17,6 +17,11 @@ using namespace varo;
 
 namespace {
 
+// Until the menus exist, a plain `varo` plays the first level, entered through the root scene.
+constexpr const char* kFirstLevel = "W01_Level01";
+// A run that fell back to headless for want of a display has no window to close: it stops.
+constexpr long kFramesWithoutDisplay = 600;
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -40,16 +45,35 @@ int RunCheck(const CommandLine& cl, const std::filesystem::path& exe) {
     return problems.empty() ? 0 : 1;
 }
 
-int RunGame(const CommandLine& cl, const std::filesystem::path& exe) {
+// The start-up defaults of a play run: the first level without --scene (when the data has it),
+// and a bounded run when headless only because no display was found.
+CommandLine WithStartDefaults(CommandLine cl, const std::filesystem::path& dataDir, bool hasDisplay) {
+    if (!cl.scene &&
+        std::filesystem::is_regular_file(dataDir / "scenes" / (std::string(kFirstLevel) + ".json"))) {
+        cl.scene = kFirstLevel;
+    }
+    if (!cl.headless && !hasDisplay) {
+        cl.headless = true;
+        if (!cl.frames && !cl.inputFile) {
+            cl.frames = kFramesWithoutDisplay;
+        }
+        const std::string length = cl.frames ? " for " + std::to_string(*cl.frames) + " frames" : "";
+        std::fprintf(stderr, "varo: no display found, running headless%s\n", length.c_str());
+    }
+    return cl;
+}
+
+int RunGame(const CommandLine& given, const std::filesystem::path& exe) {
     auto dir =
-        FindDataDir(exe, cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
+        FindDataDir(exe, given.dataDir ? std::optional<std::filesystem::path>(*given.dataDir) : std::nullopt);
     if (!dir) {
         std::fprintf(stderr, "varo: no data folder found (use --data DIR)\n");
         return 2;
     }
+    const CommandLine cl = WithStartDefaults(given, *dir, HasDisplay());
     EngineConfig config;
     config.dataDir = *dir;
-    config.headless = cl.headless || !HasDisplay();
+    config.headless = cl.headless;
     Engine engine(config);
     AppContext app{engine, cl, config.headless, 0, std::nullopt};
     AppSetup::RunStart(app);

@@ -20,7 +20,13 @@ std::string Number(float v) {
 }
 
 std::string PositionText(Vec3 p, bool withZ) {
-    return "(" + Number(p.x) + ", " + Number(p.y) + (withZ ? ", " + Number(p.z) : "") + ")";
+    // appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + temporary
+    std::string text = "(";
+    text.append(Number(p.x)).append(", ").append(Number(p.y));
+    if (withZ) {
+        text.append(", ").append(Number(p.z));
+    }
+    return text.append(")");
 }
 
 // The events of a timeline; plain strings between them are notes for the reader.
@@ -97,7 +103,7 @@ std::optional<InputTimeline> InputTimeline::Parse(const Json& doc, const std::st
     if (!FieldCodec<TimelineFile>::Read(doc, read, ctx)) {
         error.clear();
         for (const LoadProblem& p : problems) {
-            error += (error.empty() ? "" : "\n") + p.Text();
+            error.append(error.empty() ? "" : "\n").append(p.Text());
         }
         return std::nullopt;
     }
