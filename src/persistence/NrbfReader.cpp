@@ -28,8 +28,8 @@ constexpr std::size_t kBudgetPerStreamByte = 16;
 
 // Member names and types of a class, shared by every record of that class.
 struct Layout {
-    std::string className;
-    std::string library;
+    NrbfName className;
+    NrbfName library;
     std::vector<std::string> names;
     std::vector<std::optional<NrbfType>> types; // none: the record did not say
 
@@ -40,7 +40,7 @@ struct Layout {
 
     void Classify() {
         isEnum = names.size() == 1 && names[0] == nrbf::kEnumValueMember;
-        isList = className.starts_with(kNrbfListClassPrefix);
+        isList = className.str().starts_with(kNrbfListClassPrefix);
         objectCost = sizeof(NrbfObject) + className.size() + library.size();
         for (std::size_t i = 0; i < names.size(); ++i) {
             objectCost += sizeof(NrbfMember) + names[i].size();
@@ -215,7 +215,8 @@ private:
     bool ReadPrimitiveType(NrbfPrimitive& out);
     bool ReadPrimitive(NrbfPrimitive primitive, Slot& out);
     bool ReadLibrary();
-    bool ReadLibraryName(std::string& out);
+    bool ReadLibraryName(NrbfName& out);
+    bool ReadName(NrbfName& out);
     bool ReadTypeInfo(std::uint8_t kind, NrbfType& out);
 
     bool ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth, std::size_t& index);
@@ -245,7 +246,7 @@ private:
     std::deque<Layout> m_layouts; // a deque: nodes and the map below point into it
     std::unordered_map<std::string_view, const Layout*> m_typedLayouts;
     std::vector<NrbfType> m_arrayTypes;
-    std::unordered_map<std::int32_t, std::string> m_libraries;
+    std::unordered_map<std::int32_t, NrbfName> m_libraries;
 };
 
 bool Decoder::ReadU8(std::uint8_t& out) {
@@ -367,7 +368,16 @@ bool Decoder::ReadLibrary() {
     return true;
 }
 
-bool Decoder::ReadLibraryName(std::string& out) {
+bool Decoder::ReadName(NrbfName& out) {
+    std::string_view view;
+    if (!ReadView(view)) {
+        return false;
+    }
+    out = NrbfName(view);
+    return true;
+}
+
+bool Decoder::ReadLibraryName(NrbfName& out) {
     const std::size_t start = m_pos;
     std::int32_t id = 0;
     if (!ReadI32(id)) {
@@ -389,9 +399,9 @@ bool Decoder::ReadTypeInfo(std::uint8_t kind, NrbfType& out) {
     case NrbfType::Kind::PrimitiveArray:
         return ReadPrimitiveType(out.primitive);
     case NrbfType::Kind::SystemClass:
-        return ReadString(out.className);
+        return ReadName(out.className);
     case NrbfType::Kind::Class:
-        return ReadString(out.className) && ReadLibraryName(out.library);
+        return ReadName(out.className) && ReadLibraryName(out.library);
     default:
         return true;
     }
@@ -451,7 +461,7 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
     } else {
         Layout* layout = &m_layouts.emplace_back();
         std::int32_t count = 0;
-        if (!ReadString(layout->className) || !ReadCount("member count", count)) {
+        if (!ReadName(layout->className) || !ReadCount("member count", count)) {
             return false;
         }
         // Every member takes at least a byte for its name: a larger count cannot be true.
