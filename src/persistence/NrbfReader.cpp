@@ -547,11 +547,15 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
     m_slots.resize(first + count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::optional<NrbfType>& memberType = layout->types[i];
+        if (memberType && memberType->kind == NrbfType::Kind::Primitive) {
+            // Nothing nested: the slot is read in place.
+            if (!ReadPrimitive(memberType->primitive, m_slots[first + i])) {
+                return false;
+            }
+            continue;
+        }
         Slot slot;
-        const bool ok = memberType && memberType->kind == NrbfType::Kind::Primitive
-                            ? ReadPrimitive(memberType->primitive, slot)
-                            : ReadValueRecord(depth, slot, nullptr);
-        if (!ok) {
+        if (!ReadValueRecord(depth, slot, nullptr)) {
             return false;
         }
         m_slots[first + i] = slot;
@@ -913,17 +917,16 @@ bool Decoder::BuildClass(const Node& node, int depth, NrbfValue& out) {
     }
     auto object = NrbfObject::Make(layout.className, layout.library);
     std::vector<NrbfMember>& members = object->Members();
-    members.resize(layout.names.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        NrbfMember& member = members[i];
-        member.name = layout.names[i];
+    members.reserve(layout.names.size());
+    for (std::size_t i = 0; i < layout.names.size(); ++i) {
+        NrbfValue value;
         if (layout.isEnum) {
-            member.value = std::move(first);
-        } else if (!ResolveMember(node, i, depth, member.value)) {
+            value = std::move(first);
+        } else if (!ResolveMember(node, i, depth, value)) {
             return false;
         }
-        member.type =
-            layout.types[i] ? *layout.types[i] : member.value.NaturalType().value_or(NrbfType::Object());
+        NrbfType type = layout.types[i] ? *layout.types[i] : value.NaturalType().value_or(NrbfType::Object());
+        members.push_back(NrbfMember{layout.names[i], std::move(type), std::move(value)});
     }
     out = NrbfValue(std::move(object));
     return true;
