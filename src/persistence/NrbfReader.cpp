@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace varo {
@@ -75,8 +76,9 @@ struct Node {
     std::string_view text;          // String: a view into the stream
     std::size_t firstSlot = 0;
     std::size_t slotCount = 0;
-    NrbfValue resolved;
 };
+// Plain data, so the node vector grows by copying bytes; resolved values are kept apart.
+static_assert(std::is_trivially_copyable_v<Node>);
 
 // The index of each record by its id. Writers number records upwards from 1 and nested values
 // downwards from -1, so two dense tables hold nearly every id; the rest go to a map. The tables
@@ -101,6 +103,10 @@ public:
 
     std::optional<std::size_t> Find(std::int32_t id) {
         std::uint32_t entry = 0;
+        if (id >= 0 && static_cast<std::size_t>(id) < m_up.size()) {
+            entry = m_up[static_cast<std::size_t>(id)];
+            return entry == 0 ? std::nullopt : std::optional<std::size_t>(entry - 1);
+        }
         if (std::vector<std::uint32_t>* table = Table(id, false)) {
             entry = Key(id) < table->size() ? (*table)[Key(id)] : 0;
         } else if (auto it = m_other.find(id); it != m_other.end()) {
@@ -179,8 +185,9 @@ public:
         : m_bytes(bytes), m_budget(kBaseBudget + kBudgetPerStreamByte * bytes.size()),
           m_nodeById(bytes.size() / 4 + 64) {
         // Every record takes at least five bytes and every slot one.
-        m_nodes.reserve(bytes.size() / 16);
-        m_slots.reserve(bytes.size() / 8);
+        // The sizes a typical stream needs, so that the vectors seldom grow.
+        m_nodes.reserve(bytes.size() / 12);
+        m_slots.reserve(bytes.size() / 6);
     }
 
     NrbfResult<NrbfValue> Run();
@@ -194,9 +201,10 @@ private:
     }
     bool Fail(std::string message) { return Fail(std::move(message), m_pos); }
     std::size_t Left() const { return m_bytes.size() - m_pos; }
-    bool Need(std::uint64_t count) {
-        return count <= Left() || Fail("unexpected end of the stream (" + std::to_string(count) +
-                                       " bytes needed, " + std::to_string(Left()) + " left)");
+    bool Need(std::uint64_t count) { return count <= Left() || FailShort(count); }
+    bool FailShort(std::uint64_t count) {
+        return Fail("unexpected end of the stream (" + std::to_string(count) + " bytes needed, " +
+                    std::to_string(Left()) + " left)");
     }
     bool Charge(std::uint64_t bytes) {
         if (bytes > m_budget) {
@@ -235,12 +243,15 @@ private:
     bool BuildClass(const Node& node, int depth, NrbfValue& out);
     bool BuildList(const Node& node, int depth, NrbfValue& out);
     bool ResolveMember(const Node& node, std::size_t i, int depth, NrbfValue& out);
+    void TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
+                   std::vector<NrbfValue>& out);
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
     std::size_t m_budget;
     std::optional<NrbfError> m_error;
     std::vector<Node> m_nodes;
+    std::vector<NrbfValue> m_resolved; // by node, once resolution starts
     std::vector<Slot> m_slots;
     IdIndex m_nodeById;
     std::deque<Layout> m_layouts; // a deque: nodes and the map below point into it
@@ -791,6 +802,7 @@ NrbfResult<NrbfValue> Decoder::Run() {
         Fail("the root object (id " + std::to_string(rootId) + ") is missing", 1);
         return *m_error;
     }
+    m_resolved.resize(m_nodes.size());
     NrbfValue value;
     if (!ResolveNode(*root, 0, value)) {
         return *m_error;
@@ -829,7 +841,7 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
         return true;
     }
     if (node.state == Node::State::Resolved) {
-        out = node.resolved;
+        out = m_resolved[index];
         return true;
     }
     if (node.state == Node::State::Resolving) {
@@ -851,7 +863,7 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
         return true;
     }
     node.state = Node::State::Resolved;
-    node.resolved = out;
+    m_resolved[index] = out;
     return true;
 }
 
@@ -919,17 +931,46 @@ bool Decoder::BuildClass(const Node& node, int depth, NrbfValue& out) {
     std::vector<NrbfMember>& members = object->Members();
     members.reserve(layout.names.size());
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
-        NrbfValue value;
+        // Reserved: the member stays where it is while its value is resolved into it.
+        NrbfMember& member = members.emplace_back();
+        member.name = layout.names[i];
         if (layout.isEnum) {
-            value = std::move(first);
-        } else if (!ResolveMember(node, i, depth, value)) {
+            member.value = std::move(first);
+        } else if (!ResolveMember(node, i, depth, member.value)) {
             return false;
         }
-        NrbfType type = layout.types[i] ? *layout.types[i] : value.NaturalType().value_or(NrbfType::Object());
-        members.push_back(NrbfMember{layout.names[i], std::move(type), std::move(value)});
+        if (layout.types[i]) {
+            member.type = *layout.types[i];
+        } else if (std::optional<NrbfType> natural = member.value.NaturalType()) {
+            member.type = std::move(*natural);
+        }
     }
     out = NrbfValue(std::move(object));
     return true;
+}
+
+void Decoder::TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array,
+                        std::size_t count, std::vector<NrbfValue>& out) {
+    // The array is nearly always the list's alone: its items move rather than being copied.
+    // Should another member refer to the array too, it is built again from its slots.
+    std::optional<std::size_t> index;
+    if (slot.kind == Slot::Kind::Node) {
+        index = static_cast<std::size_t>(slot.bits);
+    } else if (slot.kind == Slot::Kind::Reference) {
+        index = m_nodeById.Find(slot.reference);
+    }
+    if (index && m_nodes[*index].state == Node::State::Resolved) {
+        m_resolved[*index] = NrbfValue();
+        m_nodes[*index].state = Node::State::Unresolved;
+    }
+    held = NrbfValue();
+    const auto first = array->items.begin();
+    if (array.use_count() == 1) {
+        out.assign(std::make_move_iterator(first),
+                   std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
+    } else {
+        out.assign(first, first + static_cast<std::ptrdiff_t>(count));
+    }
 }
 
 bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
@@ -940,13 +981,15 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
             return false;
         }
     }
-    const NrbfValue* items = nullptr;
+    NrbfValue* items = nullptr;
+    std::size_t itemsMember = 0;
     const NrbfValue* size = nullptr;
     const NrbfValue* version = nullptr;
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
         const std::string& name = layout.names[i];
         if (name == nrbf::kListItemsMember) {
             items = &values[i];
+            itemsMember = i;
         } else if (name == nrbf::kListSizeMember) {
             size = &values[i];
         } else if (name == nrbf::kListVersionMember) {
@@ -954,7 +997,7 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
         }
     }
     if (items && size && size->AsInt32() && (items->IsNull() || items->AsArray())) {
-        const std::shared_ptr<NrbfArray> array = items->AsArray();
+        std::shared_ptr<NrbfArray> array = items->AsArray();
         const std::size_t capacity = array ? array->items.size() : 0;
         const std::int32_t count = *size->AsInt32();
         if (count < 0 || static_cast<std::size_t>(count) > capacity) {
@@ -969,7 +1012,8 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
         }
         NrbfList list(std::move(elementType));
         if (array) {
-            list.Items().assign(array->items.begin(), array->items.begin() + count);
+            TakeItems(m_slots[node.firstSlot + itemsMember], *items, array, static_cast<std::size_t>(count),
+                      list.Items());
         }
         list.SetCapacity(static_cast<std::int32_t>(capacity));
         list.SetVersion(version && version->AsInt32() ? *version->AsInt32() : 0);
