@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -145,6 +146,12 @@ std::string NrbfDescribe(const NrbfType& type);
 std::string NrbfDescribe(const NrbfValue& value);
 
 struct NrbfMember {
+    // Written out rather than defaulted: a defaulted one would zero the whole member before its
+    // fields initialise themselves, which shows when a reader builds thousands.
+    NrbfMember() {}
+    NrbfMember(std::string memberName, NrbfType memberType, NrbfValue memberValue)
+        : name(std::move(memberName)), type(std::move(memberType)), value(std::move(memberValue)) {}
+
     std::string name;
     NrbfType type;
     NrbfValue value;
