@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace varo {
 
@@ -95,7 +97,8 @@ private:
     std::unordered_map<const void*, std::int32_t> m_objectIds;
     // Keys are views into the graph's own strings.
     std::unordered_map<std::string_view, std::int32_t> m_stringIds;
-    std::unordered_map<std::string, std::int32_t> m_libraryIds;
+    // A graph names one or two libraries: a list beats hashing their long names.
+    std::vector<std::pair<std::string, std::int32_t>> m_libraryIds;
     std::deque<Metadata> m_classes;                                   // a deque: the index points into it
     std::unordered_map<std::string_view, const Metadata*> m_metadata; // by class name
     std::deque<Pending> m_pending;
@@ -145,12 +148,13 @@ void Encoder::PutPrimitive(const NrbfValue& value) {
 }
 
 std::int32_t Encoder::LibraryId(const std::string& library) {
-    auto it = m_libraryIds.find(library);
-    if (it != m_libraryIds.end()) {
-        return it->second;
+    for (const auto& [name, id] : m_libraryIds) {
+        if (name == library) {
+            return id;
+        }
     }
     const std::int32_t id = NewId();
-    m_libraryIds.emplace(library, id);
+    m_libraryIds.emplace_back(library, id);
     PutRecord(RecordType::BinaryLibrary);
     PutI32(id);
     PutString(library);
