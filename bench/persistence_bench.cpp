@@ -1,9 +1,13 @@
 // Cost of writing and reading a save-slot shaped graph: a record holding a list of 1,000 records,
-// each a few strings, integers and booleans.
+// each a few strings, integers and booleans. bench/codec_reference.cs builds the same graph for
+// the standard formatter; scripts/bench-codec compares the two.
 #include "persistence/NrbfReader.h"
 #include "persistence/NrbfWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -52,5 +56,26 @@ void BM_ReadSaveSlot(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
 }
 BENCHMARK(BM_ReadSaveSlot);
+
+// The same graph as the standard formatter writes it, from the file VARO_CODEC_STANDARD_STREAM names.
+void BM_ReadStandardSaveSlot(benchmark::State& state) {
+    const char* path = std::getenv("VARO_CODEC_STANDARD_STREAM");
+    if (!path) {
+        state.SkipWithError("VARO_CODEC_STANDARD_STREAM names no stream (scripts/bench-codec sets it)");
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> encoded{std::istreambuf_iterator<char>(file), {}};
+    if (!NrbfReader::Read(encoded).Ok()) {
+        state.SkipWithError("the standard stream does not read");
+        return;
+    }
+    for (auto _ : state) {
+        auto graph = NrbfReader::Read(encoded);
+        benchmark::DoNotOptimize(graph);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
+}
+BENCHMARK(BM_ReadStandardSaveSlot);
 
 } // namespace

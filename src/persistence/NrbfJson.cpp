@@ -576,10 +576,14 @@ private:
 
     bool Enum(const J& j, const std::string& where, NrbfValue& out) {
         NrbfEnum value;
-        if (!OnlyKeys(j, {"enum", "library", "value"}, where) || !String(j, "enum", where, value.className) ||
-            !Library(j, where, value.library)) {
+        std::string className;
+        std::string library;
+        if (!OnlyKeys(j, {"enum", "library", "value"}, where) || !String(j, "enum", where, className) ||
+            !Library(j, where, library)) {
             return false;
         }
+        value.className = std::move(className);
+        value.library = std::move(library);
         if (!j.contains("value")) {
             return Fail(where, "\"value\" is missing");
         }

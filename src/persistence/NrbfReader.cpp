@@ -2,12 +2,15 @@
 
 #include "persistence/NrbfFormat.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace varo {
@@ -26,10 +29,27 @@ constexpr std::size_t kBudgetPerStreamByte = 16;
 
 // Member names and types of a class, shared by every record of that class.
 struct Layout {
-    std::string className;
-    std::string library;
+    NrbfName className;
+    NrbfName library;
     std::vector<std::string> names;
     std::vector<std::optional<NrbfType>> types; // none: the record did not say
+
+    // What the names make of the class, worked out once rather than for every instance.
+    bool isEnum = false; // the single member `value__`
+    bool isList = false; // the generic list class
+    std::uint64_t objectCost = 0;
+
+    void Classify() {
+        isEnum = names.size() == 1 && names[0] == nrbf::kEnumValueMember;
+        isList = className.str().starts_with(kNrbfListClassPrefix);
+        objectCost = sizeof(NrbfObject) + className.size() + library.size();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            objectCost += sizeof(NrbfMember) + names[i].size();
+            if (types[i]) {
+                objectCost += types[i]->className.size() + types[i]->library.size();
+            }
+        }
+    }
 };
 
 // A member value or an array item as read, before references are resolved.
@@ -42,20 +62,88 @@ struct Slot {
     std::size_t offset = 0;
 };
 
-// One object record: a class instance, an array or a string.
+// One object record: a class instance, an array or a string. Its slots are a range of the
+// decoder's one slot vector, so a record costs no allocation of its own.
 struct Node {
     enum class Kind : std::uint8_t { Class, Array, String };
     enum class State : std::uint8_t { Unresolved, Resolving, Resolved };
     Kind kind = Kind::Class;
+    State state = State::Unresolved;
     std::int32_t id = 0;
     std::size_t offset = 0;
-    std::shared_ptr<const Layout> layout; // Class
-    NrbfType elementType;                 // Array
-    std::string text;                     // String
-    std::vector<Slot> slots;
-    State state = State::Unresolved;
-    NrbfValue resolved;
+    const Layout* layout = nullptr; // Class
+    std::size_t elementType = 0;    // Array: index in the decoder's array types
+    std::string_view text;          // String: a view into the stream
+    std::size_t firstSlot = 0;
+    std::size_t slotCount = 0;
 };
+// Plain data, so the node vector grows by copying bytes; resolved values are kept apart.
+static_assert(std::is_trivially_copyable_v<Node>);
+
+// The index of each record by its id. Writers number records upwards from 1 and nested values
+// downwards from -1, so two dense tables hold nearly every id; the rest go to a map. The tables
+// grow with the ids seen, up to a size bounded by the stream's.
+class IdIndex {
+public:
+    explicit IdIndex(std::size_t denseLimit) : m_denseLimit(denseLimit) {}
+
+    // False when the id is there already.
+    bool Add(std::int32_t id, std::size_t index) {
+        const auto stored = static_cast<std::uint32_t>(index + 1);
+        if (std::vector<std::uint32_t>* table = Table(id, true)) {
+            std::uint32_t& entry = (*table)[Key(id)];
+            if (entry != 0) {
+                return false;
+            }
+            entry = stored;
+            return true;
+        }
+        return m_other.emplace(id, stored).second;
+    }
+
+    std::optional<std::size_t> Find(std::int32_t id) {
+        std::uint32_t entry = 0;
+        if (id >= 0 && static_cast<std::size_t>(id) < m_up.size()) {
+            entry = m_up[static_cast<std::size_t>(id)];
+            return entry == 0 ? std::nullopt : std::optional<std::size_t>(entry - 1);
+        }
+        if (std::vector<std::uint32_t>* table = Table(id, false)) {
+            entry = Key(id) < table->size() ? (*table)[Key(id)] : 0;
+        } else if (auto it = m_other.find(id); it != m_other.end()) {
+            entry = it->second;
+        }
+        return entry == 0 ? std::nullopt : std::optional<std::size_t>(entry - 1);
+    }
+
+private:
+    static std::size_t Key(std::int32_t id) {
+        return id >= 0 ? static_cast<std::size_t>(id)
+                       : static_cast<std::size_t>(-static_cast<std::int64_t>(id));
+    }
+    std::vector<std::uint32_t>* Table(std::int32_t id, bool grow) {
+        const std::size_t key = Key(id);
+        if (key >= m_denseLimit) {
+            return nullptr;
+        }
+        std::vector<std::uint32_t>& table = id >= 0 ? m_up : m_down;
+        if (grow && key >= table.size()) {
+            table.resize(std::min(m_denseLimit, std::max<std::size_t>(key + 1, 2 * table.size())), 0);
+        }
+        return &table;
+    }
+
+    std::size_t m_denseLimit;
+    std::vector<std::uint32_t> m_up;
+    std::vector<std::uint32_t> m_down;
+    std::unordered_map<std::int32_t, std::uint32_t> m_other;
+};
+
+std::uint32_t LittleEndian(std::uint32_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        return (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
+    }
+    return word;
+}
 
 NrbfValue PrimitiveValue(const Slot& slot) {
     switch (slot.primitive) {
@@ -94,7 +182,13 @@ bool IsObjectRecord(std::uint8_t code) {
 class Decoder {
 public:
     explicit Decoder(std::span<const std::uint8_t> bytes)
-        : m_bytes(bytes), m_budget(kBaseBudget + kBudgetPerStreamByte * bytes.size()) {}
+        : m_bytes(bytes), m_budget(kBaseBudget + kBudgetPerStreamByte * bytes.size()),
+          m_nodeById(bytes.size() / 4 + 64) {
+        // Every record takes at least five bytes and every slot one.
+        // The sizes a typical stream needs, so that the vectors seldom grow.
+        m_nodes.reserve(bytes.size() / 12);
+        m_slots.reserve(bytes.size() / 6);
+    }
 
     NrbfResult<NrbfValue> Run();
 
@@ -107,9 +201,10 @@ private:
     }
     bool Fail(std::string message) { return Fail(std::move(message), m_pos); }
     std::size_t Left() const { return m_bytes.size() - m_pos; }
-    bool Need(std::uint64_t count) {
-        return count <= Left() || Fail("unexpected end of the stream (" + std::to_string(count) +
-                                       " bytes needed, " + std::to_string(Left()) + " left)");
+    bool Need(std::uint64_t count) { return count <= Left() || FailShort(count); }
+    bool FailShort(std::uint64_t count) {
+        return Fail("unexpected end of the stream (" + std::to_string(count) + " bytes needed, " +
+                    std::to_string(Left()) + " left)");
     }
     bool Charge(std::uint64_t bytes) {
         if (bytes > m_budget) {
@@ -122,37 +217,47 @@ private:
     bool ReadU8(std::uint8_t& out);
     bool ReadI32(std::int32_t& out);
     bool ReadBits(std::size_t size, std::uint64_t& out);
+    bool ReadView(std::string_view& out);
     bool ReadString(std::string& out);
     bool ReadCount(const char* what, std::int32_t& out);
     bool ReadPrimitiveType(NrbfPrimitive& out);
     bool ReadPrimitive(NrbfPrimitive primitive, Slot& out);
     bool ReadLibrary();
-    bool ReadLibraryName(std::string& out);
+    bool ReadLibraryName(NrbfName& out);
+    bool ReadName(NrbfName& out);
     bool ReadTypeInfo(std::uint8_t kind, NrbfType& out);
 
     bool ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth, std::size_t& index);
     bool ReadClassRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
     bool ReadArrayRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
     bool AddNode(Node node, std::size_t& index);
-    bool ReadArrayItems(std::size_t index, std::int32_t length, int depth);
+    bool ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool packed, std::int32_t length,
+                        int depth);
     // A member value or array item given as a record. With `nullRun`, null runs are allowed and
     // give their count there.
     bool ReadValueRecord(int depth, Slot& out, std::int64_t* nullRun);
 
     bool ResolveSlot(const Slot& slot, int depth, NrbfValue& out);
     bool ResolveNode(std::size_t index, int depth, NrbfValue& out);
-    bool BuildArray(Node& node, int depth, NrbfValue& out);
-    bool BuildClass(Node& node, int depth, NrbfValue& out);
+    bool BuildArray(const Node& node, int depth, NrbfValue& out);
+    bool BuildClass(const Node& node, int depth, NrbfValue& out);
+    bool BuildList(const Node& node, int depth, NrbfValue& out);
+    bool ResolveMember(const Node& node, std::size_t i, int depth, NrbfValue& out);
+    void TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
+                   std::vector<NrbfValue>& out);
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
     std::size_t m_budget;
     std::optional<NrbfError> m_error;
-    std::deque<Node> m_nodes;
-    std::unordered_map<std::int32_t, std::size_t> m_nodeById;
-    std::unordered_map<std::int32_t, std::shared_ptr<const Layout>> m_metadata;
-    std::unordered_map<std::string, std::shared_ptr<const Layout>> m_typedLayouts;
-    std::unordered_map<std::int32_t, std::string> m_libraries;
+    std::vector<Node> m_nodes;
+    std::vector<NrbfValue> m_resolved; // by node, once resolution starts
+    std::vector<Slot> m_slots;
+    IdIndex m_nodeById;
+    std::deque<Layout> m_layouts; // a deque: nodes and the map below point into it
+    std::unordered_map<std::string_view, const Layout*> m_typedLayouts;
+    std::vector<NrbfType> m_arrayTypes;
+    std::unordered_map<std::int32_t, NrbfName> m_libraries;
 };
 
 bool Decoder::ReadU8(std::uint8_t& out) {
@@ -168,8 +273,14 @@ bool Decoder::ReadBits(std::size_t size, std::uint64_t& out) {
         return false;
     }
     out = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        out |= static_cast<std::uint64_t>(m_bytes[m_pos + i]) << (8 * i);
+    if (size == 4) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, m_bytes.data() + m_pos, 4);
+        out = LittleEndian(word);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) {
+            out |= static_cast<std::uint64_t>(m_bytes[m_pos + i]) << (8 * i);
+        }
     }
     m_pos += size;
     return true;
@@ -184,7 +295,7 @@ bool Decoder::ReadI32(std::int32_t& out) {
     return true;
 }
 
-bool Decoder::ReadString(std::string& out) {
+bool Decoder::ReadView(std::string_view& out) {
     const std::size_t start = m_pos;
     std::uint32_t length = 0;
     for (int i = 0;; ++i) {
@@ -205,8 +316,17 @@ bool Decoder::ReadString(std::string& out) {
                         " bytes are left",
                     start);
     }
-    out.assign(reinterpret_cast<const char*>(m_bytes.data() + m_pos), length);
+    out = std::string_view(reinterpret_cast<const char*>(m_bytes.data() + m_pos), length);
     m_pos += length;
+    return true;
+}
+
+bool Decoder::ReadString(std::string& out) {
+    std::string_view view;
+    if (!ReadView(view)) {
+        return false;
+    }
+    out.assign(view);
     return true;
 }
 
@@ -259,7 +379,16 @@ bool Decoder::ReadLibrary() {
     return true;
 }
 
-bool Decoder::ReadLibraryName(std::string& out) {
+bool Decoder::ReadName(NrbfName& out) {
+    std::string_view view;
+    if (!ReadView(view)) {
+        return false;
+    }
+    out = NrbfName(view);
+    return true;
+}
+
+bool Decoder::ReadLibraryName(NrbfName& out) {
     const std::size_t start = m_pos;
     std::int32_t id = 0;
     if (!ReadI32(id)) {
@@ -281,9 +410,9 @@ bool Decoder::ReadTypeInfo(std::uint8_t kind, NrbfType& out) {
     case NrbfType::Kind::PrimitiveArray:
         return ReadPrimitiveType(out.primitive);
     case NrbfType::Kind::SystemClass:
-        return ReadString(out.className);
+        return ReadName(out.className);
     case NrbfType::Kind::Class:
-        return ReadString(out.className) && ReadLibraryName(out.library);
+        return ReadName(out.className) && ReadLibraryName(out.library);
     default:
         return true;
     }
@@ -293,7 +422,7 @@ bool Decoder::AddNode(Node node, std::size_t& index) {
     if (!Charge(sizeof(Node))) {
         return false;
     }
-    if (!m_nodeById.emplace(node.id, m_nodes.size()).second) {
+    if (!m_nodeById.Add(node.id, m_nodes.size())) {
         return Fail("object id " + std::to_string(node.id) + " is defined twice", node.offset);
     }
     index = m_nodes.size();
@@ -308,7 +437,7 @@ bool Decoder::ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth,
         Node node;
         node.kind = Node::Kind::String;
         node.offset = offset;
-        return ReadI32(node.id) && ReadString(node.text) && AddNode(std::move(node), index);
+        return ReadI32(node.id) && ReadView(node.text) && AddNode(std::move(node), index);
     }
     case RecordType::BinaryArray:
     case RecordType::ArraySinglePrimitive:
@@ -334,15 +463,16 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
         if (!ReadI32(metadataId)) {
             return false;
         }
-        auto it = m_metadata.find(metadataId);
-        if (it == m_metadata.end()) {
+        // Every class record defines metadata under its own id, so the metadata is that record's.
+        const std::optional<std::size_t> known = m_nodeById.Find(metadataId);
+        if (!known || m_nodes[*known].kind != Node::Kind::Class) {
             return Fail("class record refers to unknown metadata id " + std::to_string(metadataId), at);
         }
-        node.layout = it->second;
+        node.layout = m_nodes[*known].layout;
     } else {
-        auto layout = std::make_shared<Layout>();
+        Layout* layout = &m_layouts.emplace_back();
         std::int32_t count = 0;
-        if (!ReadString(layout->className) || !ReadCount("member count", count)) {
+        if (!ReadName(layout->className) || !ReadCount("member count", count)) {
             return false;
         }
         // Every member takes at least a byte for its name: a larger count cannot be true.
@@ -389,7 +519,7 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
             }
         }
         if (typed) {
-            m_typedLayouts.try_emplace(layout->className, layout);
+            m_typedLayouts.try_emplace(std::string_view(layout->className), layout);
         } else {
             // Without types, take them from an earlier typed record of the class; the members that
             // every enumeration and list has are Int32; the rest must be records.
@@ -409,23 +539,37 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
                 }
             }
         }
-        node.layout = std::move(layout);
+        layout->Classify();
+        node.layout = layout;
     }
 
-    m_metadata[node.id] = node.layout;
-    std::shared_ptr<const Layout> layout = node.layout;
+    const Layout* layout = node.layout;
+    const std::size_t count = layout->types.size();
+    if (!Charge(sizeof(Slot) * count)) {
+        return false;
+    }
+    node.firstSlot = m_slots.size();
+    node.slotCount = count;
     if (!AddNode(std::move(node), index)) {
         return false;
     }
-    for (const std::optional<NrbfType>& memberType : layout->types) {
+    // The member slots are placed before nested records add theirs, so they stay one range.
+    const std::size_t first = m_slots.size();
+    m_slots.resize(first + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<NrbfType>& memberType = layout->types[i];
+        if (memberType && memberType->kind == NrbfType::Kind::Primitive) {
+            // Nothing nested: the slot is read in place.
+            if (!ReadPrimitive(memberType->primitive, m_slots[first + i])) {
+                return false;
+            }
+            continue;
+        }
         Slot slot;
-        const bool ok = memberType && memberType->kind == NrbfType::Kind::Primitive
-                            ? ReadPrimitive(memberType->primitive, slot)
-                            : ReadValueRecord(depth, slot, nullptr);
-        if (!ok || !Charge(sizeof(Slot))) {
+        if (!ReadValueRecord(depth, slot, nullptr)) {
             return false;
         }
-        m_nodes[index].slots.push_back(slot);
+        m_slots[first + i] = slot;
     }
     return true;
 }
@@ -434,6 +578,7 @@ bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, st
     Node node;
     node.kind = Node::Kind::Array;
     node.offset = offset;
+    NrbfType elementType;
     std::int32_t length = 0;
     if (!ReadI32(node.id)) {
         return false;
@@ -458,10 +603,10 @@ bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, st
         if (kind > static_cast<std::uint8_t>(NrbfType::Kind::PrimitiveArray)) {
             return Fail("unknown array item type kind " + std::to_string(kind), m_pos - 1);
         }
-        if (!ReadTypeInfo(kind, node.elementType)) {
+        if (!ReadTypeInfo(kind, elementType)) {
             return false;
         }
-        if (node.elementType.IsArray()) {
+        if (elementType.IsArray()) {
             return Fail("arrays of arrays are not supported", m_pos);
         }
         break;
@@ -471,40 +616,49 @@ bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, st
         if (!ReadCount("array length", length) || !ReadPrimitiveType(primitive)) {
             return false;
         }
-        node.elementType = NrbfType::Primitive(primitive);
+        elementType = NrbfType::Primitive(primitive);
         break;
     }
     case RecordType::ArraySingleObject:
-        node.elementType = NrbfType::Object();
+        elementType = NrbfType::Object();
         if (!ReadCount("array length", length)) {
             return false;
         }
         break;
     default:
-        node.elementType = NrbfType::String();
+        elementType = NrbfType::String();
         if (!ReadCount("array length", length)) {
             return false;
         }
         break;
     }
-    return AddNode(std::move(node), index) && ReadArrayItems(index, length, depth);
+    const bool packed = elementType.kind == NrbfType::Kind::Primitive;
+    const NrbfPrimitive primitive = elementType.primitive;
+    node.elementType = m_arrayTypes.size();
+    m_arrayTypes.push_back(std::move(elementType));
+    return AddNode(std::move(node), index) && ReadArrayItems(index, primitive, packed, length, depth);
 }
 
-bool Decoder::ReadArrayItems(std::size_t index, std::int32_t length, int depth) {
-    const NrbfType elementType = m_nodes[index].elementType;
-    if (elementType.kind == NrbfType::Kind::Primitive) {
-        const std::uint64_t size = PrimitiveSize(elementType.primitive);
+bool Decoder::ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool packed, std::int32_t length,
+                             int depth) {
+    if (packed) {
+        const std::uint64_t size = PrimitiveSize(primitive);
         if (!Need(size * static_cast<std::uint64_t>(length)) ||
             !Charge(sizeof(Slot) * static_cast<std::uint64_t>(length))) {
             return false;
         }
-        std::vector<Slot>& slots = m_nodes[index].slots;
-        slots.resize(static_cast<std::size_t>(length));
-        for (Slot& slot : slots) {
-            ReadPrimitive(elementType.primitive, slot);
+        const std::size_t first = m_slots.size();
+        m_slots.resize(first + static_cast<std::size_t>(length));
+        for (std::size_t i = first; i < m_slots.size(); ++i) {
+            ReadPrimitive(primitive, m_slots[i]);
         }
+        m_nodes[index].firstSlot = first;
+        m_nodes[index].slotCount = static_cast<std::size_t>(length);
         return true;
     }
+    // Items may be nested records, which add slots of their own: gather these apart and place
+    // them as one range at the end.
+    std::vector<Slot> items;
     std::int64_t filled = 0;
     while (filled < length) {
         Slot slot;
@@ -523,10 +677,12 @@ bool Decoder::ReadArrayItems(std::size_t index, std::int32_t length, int depth) 
         if (!Charge(2 * sizeof(Slot) * static_cast<std::uint64_t>(count))) {
             return false;
         }
-        std::vector<Slot>& slots = m_nodes[index].slots;
-        slots.insert(slots.end(), static_cast<std::size_t>(count), slot);
+        items.insert(items.end(), static_cast<std::size_t>(count), slot);
         filled += count;
     }
+    m_nodes[index].firstSlot = m_slots.size();
+    m_nodes[index].slotCount = items.size();
+    m_slots.insert(m_slots.end(), items.begin(), items.end());
     return true;
 }
 
@@ -641,13 +797,14 @@ NrbfResult<NrbfValue> Decoder::Run() {
         }
     }
 
-    auto root = m_nodeById.find(rootId);
-    if (root == m_nodeById.end()) {
+    const std::optional<std::size_t> root = m_nodeById.Find(rootId);
+    if (!root) {
         Fail("the root object (id " + std::to_string(rootId) + ") is missing", 1);
         return *m_error;
     }
+    m_resolved.resize(m_nodes.size());
     NrbfValue value;
-    if (!ResolveNode(root->second, 0, value)) {
+    if (!ResolveNode(*root, 0, value)) {
         return *m_error;
     }
     return value;
@@ -662,11 +819,11 @@ bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
         out = PrimitiveValue(slot);
         return true;
     case Slot::Kind::Reference: {
-        auto it = m_nodeById.find(slot.reference);
-        if (it == m_nodeById.end()) {
+        const std::optional<std::size_t> index = m_nodeById.Find(slot.reference);
+        if (!index) {
             return Fail("reference to unknown object id " + std::to_string(slot.reference), slot.offset);
         }
-        return ResolveNode(it->second, depth, out);
+        return ResolveNode(*index, depth, out);
     }
     case Slot::Kind::Node:
         return ResolveNode(static_cast<std::size_t>(slot.bits), depth, out);
@@ -680,11 +837,11 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
         if (!Charge(node.text.size())) {
             return false;
         }
-        out = NrbfValue::String(node.text);
+        out = NrbfValue::String(std::string(node.text));
         return true;
     }
     if (node.state == Node::State::Resolved) {
-        out = node.resolved;
+        out = m_resolved[index];
         return true;
     }
     if (node.state == Node::State::Resolving) {
@@ -699,103 +856,173 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
     if (!ok) {
         return false;
     }
+    // Instances, lists and arrays are shared, so keeping one costs a reference. An enumeration
+    // value is a plain value and nearly always nested once: it is built again if referred to.
+    if (out.GetKind() == NrbfValue::Kind::Enum) {
+        node.state = Node::State::Unresolved;
+        return true;
+    }
     node.state = Node::State::Resolved;
-    node.resolved = out;
+    m_resolved[index] = out;
     return true;
 }
 
-bool Decoder::BuildArray(Node& node, int depth, NrbfValue& out) {
-    if (!Charge(sizeof(NrbfArray) + sizeof(NrbfValue) * node.slots.size())) {
+bool Decoder::BuildArray(const Node& node, int depth, NrbfValue& out) {
+    if (!Charge(sizeof(NrbfArray) + sizeof(NrbfValue) * node.slotCount)) {
         return false;
     }
     auto array = std::make_shared<NrbfArray>();
-    array->elementType = node.elementType;
-    array->items.reserve(node.slots.size());
-    for (std::size_t i = 0; i < node.slots.size(); ++i) {
-        NrbfValue item;
-        if (!ResolveSlot(node.slots[i], depth + 1, item)) {
+    array->elementType = m_arrayTypes[node.elementType];
+    array->items.resize(node.slotCount);
+    for (std::size_t i = 0; i < node.slotCount; ++i) {
+        const Slot& slot = m_slots[node.firstSlot + i];
+        NrbfValue& item = array->items[i];
+        if (!ResolveSlot(slot, depth + 1, item)) {
             return false;
         }
         if (!NrbfValueFits(array->elementType, item)) {
             return Fail("item " + std::to_string(i) + " of an array of " + NrbfDescribe(array->elementType) +
                             " holds " + NrbfDescribe(item),
-                        node.slots[i].offset);
+                        slot.offset);
         }
-        array->items.push_back(std::move(item));
     }
     out = NrbfValue(std::move(array));
     return true;
 }
 
-bool Decoder::BuildClass(Node& node, int depth, NrbfValue& out) {
+bool Decoder::ResolveMember(const Node& node, std::size_t i, int depth, NrbfValue& out) {
     const Layout& layout = *node.layout;
-    std::vector<NrbfValue> values(node.slots.size());
-    for (std::size_t i = 0; i < node.slots.size(); ++i) {
-        if (!ResolveSlot(node.slots[i], depth + 1, values[i])) {
+    const Slot& slot = m_slots[node.firstSlot + i];
+    if (!ResolveSlot(slot, depth + 1, out)) {
+        return false;
+    }
+    if (layout.types[i] && !NrbfValueFits(*layout.types[i], out)) {
+        return Fail("member '" + layout.names[i] + "' of " + layout.className + " is declared " +
+                        NrbfDescribe(*layout.types[i]) + " but holds " + NrbfDescribe(out),
+                    slot.offset);
+    }
+    return true;
+}
+
+bool Decoder::BuildClass(const Node& node, int depth, NrbfValue& out) {
+    const Layout& layout = *node.layout;
+    if (layout.isList && !layout.isEnum) {
+        return BuildList(node, depth, out);
+    }
+    NrbfValue first;
+    if (layout.isEnum) {
+        if (!ResolveMember(node, 0, depth, first)) {
             return false;
         }
-        if (layout.types[i] && !NrbfValueFits(*layout.types[i], values[i])) {
-            return Fail("member '" + layout.names[i] + "' of " + layout.className + " is declared " +
-                            NrbfDescribe(*layout.types[i]) + " but holds " + NrbfDescribe(values[i]),
-                        node.slots[i].offset);
-        }
-    }
-
-    if (layout.names.size() == 1 && layout.names[0] == nrbf::kEnumValueMember && values[0].AsInt32()) {
-        if (!Charge(sizeof(NrbfEnum) + layout.className.size() + layout.library.size())) {
-            return false;
-        }
-        out = NrbfEnum{layout.className, *values[0].AsInt32(), layout.library};
-        return true;
-    }
-
-    if (layout.className.starts_with(kNrbfListClassPrefix)) {
-        const NrbfValue* items = nullptr;
-        const NrbfValue* size = nullptr;
-        const NrbfValue* version = nullptr;
-        for (std::size_t i = 0; i < layout.names.size(); ++i) {
-            const std::string& name = layout.names[i];
-            if (name == nrbf::kListItemsMember) {
-                items = &values[i];
-            } else if (name == nrbf::kListSizeMember) {
-                size = &values[i];
-            } else if (name == nrbf::kListVersionMember) {
-                version = &values[i];
-            }
-        }
-        if (items && size && size->AsInt32() && (items->IsNull() || items->AsArray())) {
-            const std::shared_ptr<NrbfArray> array = items->AsArray();
-            const std::size_t capacity = array ? array->items.size() : 0;
-            const std::int32_t count = *size->AsInt32();
-            if (count < 0 || static_cast<std::size_t>(count) > capacity) {
-                return Fail("list " + layout.className + " has _size " + std::to_string(count) + " but " +
-                                std::to_string(capacity) + " items",
-                            node.offset);
-            }
-            NrbfType elementType = array ? array->elementType
-                                         : NrbfListElementType(layout.className).value_or(NrbfType::Object());
-            if (!Charge(sizeof(NrbfList) + sizeof(NrbfValue) * static_cast<std::size_t>(count))) {
+        if (const std::int32_t* value = first.AsInt32()) {
+            if (!Charge(sizeof(NrbfEnum) + layout.className.size() + layout.library.size())) {
                 return false;
             }
-            NrbfList list(std::move(elementType));
-            if (array) {
-                list.Items().assign(array->items.begin(), array->items.begin() + count);
-            }
-            list.SetCapacity(static_cast<std::int32_t>(capacity));
-            list.SetVersion(version && version->AsInt32() ? *version->AsInt32() : 0);
-            out = NrbfValue(std::move(list));
+            out = NrbfEnum{layout.className, *value, layout.library};
             return true;
         }
     }
 
-    std::uint64_t cost = sizeof(NrbfObject) + layout.className.size() + layout.library.size();
+    // Members are resolved straight into the instance.
+    if (!Charge(layout.objectCost)) {
+        return false;
+    }
+    auto object = NrbfObject::Make(layout.className, layout.library);
+    std::vector<NrbfMember>& members = object->Members();
+    members.reserve(layout.names.size());
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
-        cost += sizeof(NrbfMember) + layout.names[i].size();
+        // Reserved: the member stays where it is while its value is resolved into it.
+        NrbfMember& member = members.emplace_back();
+        member.name = layout.names[i];
+        if (layout.isEnum) {
+            member.value = std::move(first);
+        } else if (!ResolveMember(node, i, depth, member.value)) {
+            return false;
+        }
         if (layout.types[i]) {
-            cost += layout.types[i]->className.size() + layout.types[i]->library.size();
+            member.type = *layout.types[i];
+        } else if (std::optional<NrbfType> natural = member.value.NaturalType()) {
+            member.type = std::move(*natural);
         }
     }
-    if (!Charge(cost)) {
+    out = NrbfValue(std::move(object));
+    return true;
+}
+
+void Decoder::TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array,
+                        std::size_t count, std::vector<NrbfValue>& out) {
+    // The array is nearly always the list's alone: its items move rather than being copied.
+    // Should another member refer to the array too, it is built again from its slots.
+    std::optional<std::size_t> index;
+    if (slot.kind == Slot::Kind::Node) {
+        index = static_cast<std::size_t>(slot.bits);
+    } else if (slot.kind == Slot::Kind::Reference) {
+        index = m_nodeById.Find(slot.reference);
+    }
+    if (index && m_nodes[*index].state == Node::State::Resolved) {
+        m_resolved[*index] = NrbfValue();
+        m_nodes[*index].state = Node::State::Unresolved;
+    }
+    held = NrbfValue();
+    const auto first = array->items.begin();
+    if (array.use_count() == 1) {
+        out.assign(std::make_move_iterator(first),
+                   std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
+    } else {
+        out.assign(first, first + static_cast<std::ptrdiff_t>(count));
+    }
+}
+
+bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
+    const Layout& layout = *node.layout;
+    std::vector<NrbfValue> values(node.slotCount);
+    for (std::size_t i = 0; i < node.slotCount; ++i) {
+        if (!ResolveMember(node, i, depth, values[i])) {
+            return false;
+        }
+    }
+    NrbfValue* items = nullptr;
+    std::size_t itemsMember = 0;
+    const NrbfValue* size = nullptr;
+    const NrbfValue* version = nullptr;
+    for (std::size_t i = 0; i < layout.names.size(); ++i) {
+        const std::string& name = layout.names[i];
+        if (name == nrbf::kListItemsMember) {
+            items = &values[i];
+            itemsMember = i;
+        } else if (name == nrbf::kListSizeMember) {
+            size = &values[i];
+        } else if (name == nrbf::kListVersionMember) {
+            version = &values[i];
+        }
+    }
+    if (items && size && size->AsInt32() && (items->IsNull() || items->AsArray())) {
+        std::shared_ptr<NrbfArray> array = items->AsArray();
+        const std::size_t capacity = array ? array->items.size() : 0;
+        const std::int32_t count = *size->AsInt32();
+        if (count < 0 || static_cast<std::size_t>(count) > capacity) {
+            return Fail("list " + layout.className + " has _size " + std::to_string(count) + " but " +
+                            std::to_string(capacity) + " items",
+                        node.offset);
+        }
+        NrbfType elementType =
+            array ? array->elementType : NrbfListElementType(layout.className).value_or(NrbfType::Object());
+        if (!Charge(sizeof(NrbfList) + sizeof(NrbfValue) * static_cast<std::size_t>(count))) {
+            return false;
+        }
+        NrbfList list(std::move(elementType));
+        if (array) {
+            TakeItems(m_slots[node.firstSlot + itemsMember], *items, array, static_cast<std::size_t>(count),
+                      list.Items());
+        }
+        list.SetCapacity(static_cast<std::int32_t>(capacity));
+        list.SetVersion(version && version->AsInt32() ? *version->AsInt32() : 0);
+        out = NrbfValue(std::move(list));
+        return true;
+    }
+
+    // Not the shape of a list after all: an instance of that class.
+    if (!Charge(layout.objectCost)) {
         return false;
     }
     auto object = NrbfObject::Make(layout.className, layout.library);

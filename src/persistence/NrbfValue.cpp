@@ -40,6 +40,16 @@ const char* PrimitiveSystemName(NrbfPrimitive primitive) {
 
 } // namespace
 
+const NrbfName& NrbfGameLibraryName() {
+    static const NrbfName name(kNrbfGameLibrary);
+    return name;
+}
+
+const NrbfName& NrbfBaseLibraryName() {
+    static const NrbfName name(kNrbfBaseLibrary);
+    return name;
+}
+
 NrbfType NrbfType::Primitive(NrbfPrimitive primitive) {
     NrbfType type;
     type.kind = Kind::Primitive;
@@ -57,7 +67,7 @@ NrbfType NrbfType::Object() {
     return NrbfType{};
 }
 
-NrbfType NrbfType::Class(std::string className, std::string library) {
+NrbfType NrbfType::Class(NrbfName className, NrbfName library) {
     NrbfType type;
     type.kind = library.empty() ? Kind::SystemClass : Kind::Class;
     type.className = std::move(className);
@@ -92,7 +102,7 @@ NrbfType NrbfType::ArrayOf(const NrbfType& element) {
 
 NrbfType NrbfType::ListOf(const NrbfType& element) {
     return Class(std::string(kNrbfListClassPrefix) + NrbfQualifiedName(element) + "]]",
-                 std::string(kNrbfBaseLibrary));
+                 NrbfBaseLibraryName());
 }
 
 NrbfValue::NrbfValue(std::shared_ptr<NrbfObject> object) {
@@ -197,7 +207,7 @@ std::optional<NrbfType> NrbfValue::NaturalType() const {
         return NrbfType::String();
     case Kind::Object: {
         const auto& object = std::get<std::shared_ptr<NrbfObject>>(m_data);
-        return NrbfType::Class(object->ClassName(), object->Library());
+        return NrbfType::Class(object->ClassNameShared(), object->LibraryShared());
     }
     case Kind::Enum: {
         const auto& value = std::get<NrbfEnum>(m_data);
@@ -275,10 +285,10 @@ std::string NrbfDescribe(const NrbfValue& value) {
     return (value.GetKind() == NrbfValue::Kind::Enum ? "enumeration " : "instance of ") + name;
 }
 
-NrbfObject::NrbfObject(std::string className, std::string library)
+NrbfObject::NrbfObject(NrbfName className, NrbfName library)
     : m_className(std::move(className)), m_library(std::move(library)) {}
 
-std::shared_ptr<NrbfObject> NrbfObject::Make(std::string className, std::string library) {
+std::shared_ptr<NrbfObject> NrbfObject::Make(NrbfName className, NrbfName library) {
     return std::make_shared<NrbfObject>(std::move(className), std::move(library));
 }
 
@@ -304,8 +314,7 @@ NrbfObject& NrbfObject::AddSingle(std::string name, float value) {
 NrbfObject& NrbfObject::AddString(std::string name, std::optional<std::string> text) {
     return Add(std::move(name), NrbfType::String(), text ? NrbfValue::String(std::move(*text)) : NrbfValue());
 }
-NrbfObject& NrbfObject::AddEnum(std::string name, std::string enumClass, std::int32_t value,
-                                std::string library) {
+NrbfObject& NrbfObject::AddEnum(std::string name, NrbfName enumClass, std::int32_t value, NrbfName library) {
     return Add(std::move(name), NrbfEnum{std::move(enumClass), value, std::move(library)});
 }
 
@@ -364,7 +373,7 @@ NrbfList NrbfList::OfStrings(std::vector<std::string> items) {
     return list;
 }
 
-NrbfList NrbfList::OfObjects(std::string elementClass, std::string library) {
+NrbfList NrbfList::OfObjects(NrbfName elementClass, NrbfName library) {
     return NrbfList(NrbfType::Class(std::move(elementClass), std::move(library)));
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "persistence/NrbfName.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,6 +20,9 @@ inline constexpr std::string_view kNrbfGameLibrary =
     "Varo, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 inline constexpr std::string_view kNrbfBaseLibrary =
     "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+// The same, as names that every value naming them shares.
+const NrbfName& NrbfGameLibraryName();
+const NrbfName& NrbfBaseLibraryName();
 
 // The primitive types the codec reads and writes, with their codes on the wire.
 enum class NrbfPrimitive : std::uint8_t { Boolean = 1, Double = 6, Int32 = 8, Int64 = 9, Single = 11 };
@@ -52,15 +58,15 @@ struct NrbfType {
 
     Kind kind = Kind::Object;
     NrbfPrimitive primitive = NrbfPrimitive::Int32; // Primitive and PrimitiveArray only
-    std::string className;                          // SystemClass and Class only
-    std::string library;                            // Class only
+    NrbfName className;                             // SystemClass and Class only
+    NrbfName library;                               // Class only
 
     static NrbfType Primitive(NrbfPrimitive primitive);
     static NrbfType String();
     static NrbfType Object();
     // A class of the given library; an empty library means a class of the base library that the
     // stream does not name (a system class).
-    static NrbfType Class(std::string className, std::string library = std::string(kNrbfGameLibrary));
+    static NrbfType Class(NrbfName className, NrbfName library = NrbfGameLibraryName());
     // The type of a member that holds a single-dimension array of `element`.
     static NrbfType ArrayOf(const NrbfType& element);
     // The type of a member that holds a generic list of `element` (for a null list member).
@@ -78,9 +84,9 @@ struct NrbfArray;
 // A value of an enumeration: written as a nested value object of its class with the single member
 // `value__`.
 struct NrbfEnum {
-    std::string className;
+    NrbfName className;
     std::int32_t value = 0;
-    std::string library = std::string(kNrbfGameLibrary);
+    NrbfName library = NrbfGameLibraryName();
 };
 
 // One value of a graph: null, a primitive, a string, a class instance, an enumeration value, a
@@ -140,6 +146,12 @@ std::string NrbfDescribe(const NrbfType& type);
 std::string NrbfDescribe(const NrbfValue& value);
 
 struct NrbfMember {
+    // Written out rather than defaulted: a defaulted one would zero the whole member before its
+    // fields initialise themselves, which shows when a reader builds thousands.
+    NrbfMember() {}
+    NrbfMember(std::string memberName, NrbfType memberType, NrbfValue memberValue)
+        : name(std::move(memberName)), type(std::move(memberType)), value(std::move(memberValue)) {}
+
     std::string name;
     NrbfType type;
     NrbfValue value;
@@ -149,12 +161,13 @@ struct NrbfMember {
 // in declaration order, which is their order in the stream.
 class NrbfObject {
 public:
-    explicit NrbfObject(std::string className, std::string library = std::string(kNrbfGameLibrary));
-    static std::shared_ptr<NrbfObject> Make(std::string className,
-                                            std::string library = std::string(kNrbfGameLibrary));
+    explicit NrbfObject(NrbfName className, NrbfName library = NrbfGameLibraryName());
+    static std::shared_ptr<NrbfObject> Make(NrbfName className, NrbfName library = NrbfGameLibraryName());
 
-    const std::string& ClassName() const { return m_className; }
-    const std::string& Library() const { return m_library; }
+    const std::string& ClassName() const { return m_className.str(); }
+    const std::string& Library() const { return m_library.str(); }
+    const NrbfName& ClassNameShared() const { return m_className; }
+    const NrbfName& LibraryShared() const { return m_library; }
     const std::vector<NrbfMember>& Members() const { return m_members; }
     std::vector<NrbfMember>& Members() { return m_members; }
 
@@ -166,8 +179,8 @@ public:
     NrbfObject& AddInt32(std::string name, std::int32_t value);
     NrbfObject& AddSingle(std::string name, float value);
     NrbfObject& AddString(std::string name, std::optional<std::string> text); // nullopt: null
-    NrbfObject& AddEnum(std::string name, std::string enumClass, std::int32_t value,
-                        std::string library = std::string(kNrbfGameLibrary));
+    NrbfObject& AddEnum(std::string name, NrbfName enumClass, std::int32_t value,
+                        NrbfName library = NrbfGameLibraryName());
 
     // Reading members by name. Each gives nothing when the member is missing or of another kind.
     const NrbfValue* Find(std::string_view name) const;
@@ -180,8 +193,8 @@ public:
     std::shared_ptr<NrbfList> GetList(std::string_view name) const;
 
 private:
-    std::string m_className;
-    std::string m_library;
+    NrbfName m_className;
+    NrbfName m_library;
     std::vector<NrbfMember> m_members;
 };
 
@@ -192,7 +205,7 @@ class NrbfList {
 public:
     explicit NrbfList(NrbfType elementType);
     static NrbfList OfStrings(std::vector<std::string> items = {});
-    static NrbfList OfObjects(std::string elementClass, std::string library = std::string(kNrbfGameLibrary));
+    static NrbfList OfObjects(NrbfName elementClass, NrbfName library = NrbfGameLibraryName());
 
     const NrbfType& ElementType() const { return m_elementType; }
     const std::vector<NrbfValue>& Items() const { return m_items; }

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <bit>
 #include <deque>
+#include <iterator>
 #include <limits>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace varo {
 
@@ -23,15 +25,19 @@ constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 // Member names and types of a class record as first written, for later instances to refer to.
 struct Metadata {
+    std::string className;
+    std::string library;
     std::int32_t id;
     std::vector<std::string> names;
     std::vector<NrbfType> types;
+    const Metadata* sameName = nullptr; // a class of that name in another library
 };
 
-// An object whose reference has been written and whose record comes later.
+// An object whose reference has been written and whose record comes later. The value lives in
+// the graph being written, which outlasts the encoder.
 struct Pending {
     std::int32_t id;
-    NrbfValue value;
+    const NrbfValue* value = nullptr;
     const NrbfList* listItems = nullptr; // set: the `_items` array of this list
 };
 
@@ -49,15 +55,16 @@ private:
 
     void PutU8(std::uint8_t value) { m_out.push_back(value); }
     void PutRecord(RecordType type) { PutU8(static_cast<std::uint8_t>(type)); }
+    // Little-endian words, appended whole rather than byte by byte.
     void PutU32(std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            PutU8(static_cast<std::uint8_t>(value >> shift));
-        }
+        const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                      static_cast<std::uint8_t>(value >> 16),
+                                      static_cast<std::uint8_t>(value >> 24)};
+        m_out.insert(m_out.end(), std::begin(bytes), std::end(bytes));
     }
     void PutU64(std::uint64_t value) {
-        for (int shift = 0; shift < 64; shift += 8) {
-            PutU8(static_cast<std::uint8_t>(value >> shift));
-        }
+        PutU32(static_cast<std::uint32_t>(value));
+        PutU32(static_cast<std::uint32_t>(value >> 32));
     }
     void PutI32(std::int32_t value) { PutU32(static_cast<std::uint32_t>(value)); }
     bool PutString(std::string_view text);
@@ -70,6 +77,7 @@ private:
     std::int32_t NewId() { return m_nextId++; }
     std::int32_t LibraryId(const std::string& library);
     std::int32_t ReferenceId(const NrbfValue& value);
+    const Metadata* FindMetadata(std::string_view className, std::string_view library) const;
     void FlushNulls();
 
     bool WritePending(const Pending& pending);
@@ -87,11 +95,17 @@ private:
     std::optional<NrbfError> m_error;
     std::int32_t m_nextId = nrbf::kRootId;
     std::unordered_map<const void*, std::int32_t> m_objectIds;
-    std::unordered_map<std::string, std::int32_t> m_stringIds;
-    std::unordered_map<std::string, std::int32_t> m_libraryIds;
-    std::map<std::pair<std::string, std::string>, Metadata, std::less<>> m_metadata; // by class and library
+    // Keys are views into the graph's own strings.
+    std::unordered_map<std::string_view, std::int32_t> m_stringIds;
+    // A graph names one or two libraries: a list beats hashing their long names.
+    std::vector<std::pair<std::string, std::int32_t>> m_libraryIds;
+    std::deque<Metadata> m_classes;                                   // a deque: the index points into it
+    std::unordered_map<std::string_view, const Metadata*> m_metadata; // by class name
     std::deque<Pending> m_pending;
     std::size_t m_nullRun = 0;
+    // Member names and types of the instance being written, kept to spare an allocation each.
+    std::vector<std::string_view> m_memberNames;
+    std::vector<const NrbfType*> m_memberTypes;
 };
 
 const NrbfType kInt32Type = NrbfType::Primitive(NrbfPrimitive::Int32);
@@ -134,12 +148,13 @@ void Encoder::PutPrimitive(const NrbfValue& value) {
 }
 
 std::int32_t Encoder::LibraryId(const std::string& library) {
-    auto it = m_libraryIds.find(library);
-    if (it != m_libraryIds.end()) {
-        return it->second;
+    for (const auto& [name, id] : m_libraryIds) {
+        if (name == library) {
+            return id;
+        }
     }
     const std::int32_t id = NewId();
-    m_libraryIds.emplace(library, id);
+    m_libraryIds.emplace_back(library, id);
     PutRecord(RecordType::BinaryLibrary);
     PutI32(id);
     PutString(library);
@@ -150,9 +165,18 @@ std::int32_t Encoder::ReferenceId(const NrbfValue& value) {
     auto [it, added] = m_objectIds.try_emplace(value.Identity(), 0);
     if (added) {
         it->second = NewId();
-        m_pending.push_back({it->second, value});
+        m_pending.push_back({it->second, &value});
     }
     return it->second;
+}
+
+const Metadata* Encoder::FindMetadata(std::string_view className, std::string_view library) const {
+    auto it = m_metadata.find(className);
+    const Metadata* metadata = it == m_metadata.end() ? nullptr : it->second;
+    while (metadata && metadata->library != library) {
+        metadata = metadata->sameName;
+    }
+    return metadata;
 }
 
 void Encoder::FlushNulls() {
@@ -169,6 +193,7 @@ void Encoder::FlushNulls() {
 }
 
 NrbfResult<std::vector<std::uint8_t>> Encoder::Run(const NrbfValue& root) {
+    m_out.reserve(4096);
     PutRecord(RecordType::SerializedStreamHeader);
     PutI32(nrbf::kRootId);
     PutI32(nrbf::kNoHeaderId);
@@ -194,7 +219,7 @@ NrbfResult<std::vector<std::uint8_t>> Encoder::Run(const NrbfValue& root) {
         break;
     }
     while (!m_error && !m_pending.empty()) {
-        const Pending pending = std::move(m_pending.front());
+        const Pending pending = m_pending.front();
         m_pending.pop_front();
         WritePending(pending);
     }
@@ -211,19 +236,20 @@ bool Encoder::WritePending(const Pending& pending) {
         return WriteArray(pending.id, list.ElementType(), list.Items(),
                           static_cast<std::size_t>(list.Capacity()) - list.Items().size());
     }
-    switch (pending.value.GetKind()) {
+    const NrbfValue& value = *pending.value;
+    switch (value.GetKind()) {
     case NrbfValue::Kind::Object:
-        return WriteObject(pending.id, *pending.value.AsObject());
+        return WriteObject(pending.id, *value.AsObject());
     case NrbfValue::Kind::List:
-        return WriteList(pending.id, *pending.value.AsList());
+        return WriteList(pending.id, *value.AsList());
     case NrbfValue::Kind::Array: {
-        const NrbfArray& array = *pending.value.AsArray();
+        const NrbfArray& array = *value.AsArray();
         return WriteArray(pending.id, array.elementType, array.items, 0);
     }
     case NrbfValue::Kind::Enum:
-        return WriteEnum(pending.id, *pending.value.AsEnum());
+        return WriteEnum(pending.id, *value.AsEnum());
     default:
-        return Fail("cannot write " + NrbfDescribe(pending.value) + " as an object");
+        return Fail("cannot write " + NrbfDescribe(value) + " as an object");
     }
 }
 
@@ -238,14 +264,13 @@ bool Encoder::WriteClassHeader(std::int32_t id, const std::string& className, co
         }
     }
 
-    auto known = m_metadata.find(std::make_pair(className, library));
-    if (known != m_metadata.end() &&
-        std::equal(names.begin(), names.end(), known->second.names.begin(), known->second.names.end()) &&
-        std::equal(types.begin(), types.end(), known->second.types.begin(), known->second.types.end(),
+    const Metadata* known = FindMetadata(className, library);
+    if (known && std::equal(names.begin(), names.end(), known->names.begin(), known->names.end()) &&
+        std::equal(types.begin(), types.end(), known->types.begin(), known->types.end(),
                    [](const NrbfType* a, const NrbfType& b) { return *a == b; })) {
         PutRecord(RecordType::ClassWithId);
         PutI32(id);
-        PutI32(known->second.id);
+        PutI32(known->id);
         return true;
     }
 
@@ -280,30 +305,37 @@ bool Encoder::WriteClassHeader(std::int32_t id, const std::string& className, co
     if (!library.empty()) {
         PutI32(libraryId);
     }
-    if (known == m_metadata.end()) {
-        Metadata metadata{id, std::vector<std::string>(names.begin(), names.end()), {}};
+    if (!known) {
+        Metadata& metadata = m_classes.emplace_back();
+        metadata.className = className;
+        metadata.library = library;
+        metadata.id = id;
+        metadata.names.assign(names.begin(), names.end());
         for (const NrbfType* type : types) {
             metadata.types.push_back(*type);
         }
-        m_metadata.emplace(std::make_pair(className, library), std::move(metadata));
+        auto [it, added] = m_metadata.try_emplace(std::string_view(metadata.className), &metadata);
+        if (!added) {
+            metadata.sameName = it->second;
+            it->second = &metadata;
+        }
     }
     return !m_error;
 }
 
 bool Encoder::WriteObject(std::int32_t id, const NrbfObject& object) {
-    std::vector<std::string_view> names;
-    std::vector<const NrbfType*> types;
-    names.reserve(object.Members().size());
-    types.reserve(object.Members().size());
+    m_memberNames.clear();
+    m_memberTypes.clear();
     for (const NrbfMember& member : object.Members()) {
         if (!NrbfValueFits(member.type, member.value)) {
             return Fail("member '" + member.name + "' of " + object.ClassName() + " is declared " +
                         NrbfDescribe(member.type) + " but holds " + NrbfDescribe(member.value));
         }
-        names.push_back(member.name);
-        types.push_back(&member.type);
+        m_memberNames.push_back(member.name);
+        m_memberTypes.push_back(&member.type);
     }
-    if (!WriteClassHeader(id, object.ClassName(), object.Library(), names, types)) {
+    // The header is done with the scratch lists before any member is written.
+    if (!WriteClassHeader(id, object.ClassName(), object.Library(), m_memberNames, m_memberTypes)) {
         return false;
     }
     for (const NrbfMember& member : object.Members()) {
@@ -329,7 +361,7 @@ bool Encoder::WriteList(std::int32_t id, const NrbfList& list) {
         return false;
     }
     const std::int32_t itemsId = NewId();
-    m_pending.push_back({itemsId, NrbfValue(), &list});
+    m_pending.push_back({itemsId, nullptr, &list});
     PutReference(itemsId);
     PutI32(static_cast<std::int32_t>(count));
     PutI32(list.Version());
@@ -444,7 +476,7 @@ bool Encoder::WriteSlot(const NrbfType& declared, const NrbfValue& value, bool i
         {
             // Held as an object, the value is boxed: an object of its own, written later.
             const std::int32_t id = NewId();
-            m_pending.push_back({id, value});
+            m_pending.push_back({id, &value});
             PutReference(id);
         }
         return true;
@@ -455,7 +487,7 @@ bool Encoder::WriteSlot(const NrbfType& declared, const NrbfValue& value, bool i
 }
 
 bool Encoder::WriteStringObject(const std::string& text) {
-    auto [it, added] = m_stringIds.try_emplace(text, 0);
+    auto [it, added] = m_stringIds.try_emplace(std::string_view(text), 0);
     if (!added) {
         PutReference(it->second);
         return true;

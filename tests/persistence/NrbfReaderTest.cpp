@@ -189,6 +189,35 @@ std::vector<std::uint8_t> SharedStringBomb() {
     return s.U8(0x0B).Data();
 }
 
+// A list's items array that another member also refers to, before or after the list.
+std::vector<std::uint8_t> ListItemsReferredTwice(bool listFirst) {
+    NrbfBytes s;
+    s.Header();
+    s.U8(0x04).I32(1).Str("Holder").I32(2).Str("First").Str("Second").Raw({0x02, 0x02});
+    s.U8(0x09).I32(listFirst ? 2 : 3).U8(0x09).I32(listFirst ? 3 : 2);
+    s.U8(0x04).I32(2).Str("System.Collections.Generic.List`1[[System.String]]").I32(3);
+    s.Str("_items").Str("_size").Str("_version").Raw({0x06, 0x00, 0x00, 0x08, 0x08});
+    s.U8(0x09).I32(3).I32(1).I32(0);
+    s.U8(0x11).I32(3).I32(2).U8(0x06).I32(4).Str("a").U8(0x0A);
+    return s.U8(0x0B).Data();
+}
+
+TEST(NrbfReader, ListItemsReferredTwiceReadWholeBothTimes) {
+    for (bool listFirst : {true, false}) {
+        const std::shared_ptr<NrbfObject> holder = Decode(ListItemsReferredTwice(listFirst)).AsObject();
+        ASSERT_TRUE(holder) << listFirst;
+        const std::shared_ptr<NrbfList> list = holder->GetList(listFirst ? "First" : "Second");
+        const std::shared_ptr<NrbfArray> array = holder->Find(listFirst ? "Second" : "First")->AsArray();
+        ASSERT_TRUE(list && array) << listFirst;
+        ASSERT_EQ(list->Items().size(), 1u) << listFirst;
+        EXPECT_EQ(*list->Items()[0].AsString(), "a") << listFirst;
+        EXPECT_EQ(list->Capacity(), 2) << listFirst;
+        ASSERT_EQ(array->items.size(), 2u) << listFirst;
+        EXPECT_EQ(*array->items[0].AsString(), "a") << listFirst;
+        EXPECT_TRUE(array->items[1].IsNull()) << listFirst;
+    }
+}
+
 TEST(NrbfReader, RefusesDamagedStreamsCleanly) {
     struct Case {
         const char* name;
