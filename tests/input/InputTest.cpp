@@ -203,6 +203,54 @@ TEST_F(InputTest, TouchesBeginMoveStayAndEnd) {
     EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
 }
 
+SDL_Event FingerEvent(Uint32 type, SDL_FingerID finger) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    return e;
+}
+
+// Fingers that never lift must not pile up: past the cap new ones are ignored with one warning,
+// until a finger lifts and frees its number.
+TEST_F(InputTest, TouchesBeyondTheCapAreIgnoredUntilOneEnds) {
+    const std::string warning = "Input: 10 touches are down already; new touches are ignored until one ends";
+    for (SDL_FingerID finger = 100; finger < 100 + kMaxTouches + 5; ++finger) {
+        module->HandleSdlEvent(FingerEvent(SDL_FINGERDOWN, finger));
+    }
+    module->HandleSdlEvent(FingerEvent(SDL_FINGERMOTION, 100 + kMaxTouches)); // an ignored finger
+    Step();
+    EXPECT_EQ(Input::TouchCount(), kMaxTouches);
+    EXPECT_EQ(log.Count(warning), 1u);
+
+    module->HandleSdlEvent(FingerEvent(SDL_FINGERUP, 103));
+    Step();
+    module->HandleSdlEvent(FingerEvent(SDL_FINGERDOWN, 500));
+    Step();
+    ASSERT_EQ(Input::TouchCount(), kMaxTouches);
+    EXPECT_EQ(Input::GetTouch(kMaxTouches - 1).fingerId, 3) << "the new finger takes the free number";
+    EXPECT_EQ(Input::GetTouch(kMaxTouches - 1).phase, TouchPhase::Began);
+    module->HandleSdlEvent(FingerEvent(SDL_FINGERDOWN, 501));
+    Step();
+    EXPECT_EQ(Input::TouchCount(), kMaxTouches);
+    EXPECT_EQ(log.Count(warning), 2u) << "told again once the cap is reached anew";
+}
+
+// Numbers beyond the devices the engine keeps are dropped, never stored or wrapped.
+TEST_F(InputTest, DeviceNumbersOutOfRangeAreDropped) {
+    InputEvent farPad = PadButtonEvent(0, true, 1 << 30);
+    InputEvent negativePad = PadButtonEvent(0, true, -1);
+    Frame({farPad, negativePad, TouchEvent(kMaxTouches, TouchPhase::Began, 1, 2),
+           TouchEvent(-1, TouchPhase::Began, 1, 2)});
+    EXPECT_EQ(Input::PadCount(), 0);
+    EXPECT_FALSE(Input::GetPadButton(0));
+    EXPECT_EQ(Input::TouchCount(), 0);
+    Frame({PadButtonEvent(0, true, kPadSlotCount - 1), TouchEvent(kMaxTouches - 1, TouchPhase::Began, 1, 2)});
+    EXPECT_TRUE(Input::GetPadButton(kPadSlotCount - 1, 0));
+    EXPECT_EQ(Input::TouchCount(), 1);
+}
+
 TEST_F(InputTest, SdlEventsBecomeInputEvents) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

@@ -196,6 +196,33 @@ TEST_F(InputScriptedFrameTest, DeviceEventsAreIgnoredWhileATimelinePlays) {
     EXPECT_FALSE(GetEngine().QuitRequested()) << "only asked to quit when told so";
 }
 
+// The game reads buttons and axes by their input-map names: a timeline holding another name would
+// do nothing, so playing it says so once per name, at the first event that uses it.
+TEST_F(InputScriptedFrameTest, NamesMissingFromTheInputMapAreToldWhenTheTimelinePlays) {
+    std::string error;
+    auto timeline = InputTimeline::Parse(Json::parse(R"({"events": [
+        {"frame": 0, "button": "Jump", "down": true},
+        {"frame": 1, "button": "Jumpp", "down": true},
+        {"frame": 2, "button": "Jumpp", "down": false},
+        {"frame": 2, "axis": "Horizontall", "value": 1}]})"),
+                                         "typo.json", error);
+    ASSERT_TRUE(timeline) << error;
+    Module().Play(*timeline);
+    Step(4);
+    const std::vector<std::string> expected = {
+        "Input: typo.json: the \"button\" event of frame 1 names \"Jumpp\", which the input map does not "
+        "hold",
+        "Input: typo.json: the \"axis\" event of frame 2 names \"Horizontall\", which the input map does not "
+        "hold"};
+    std::vector<std::string> warnings;
+    for (const LogEntry& entry : log.Entries()) {
+        if (entry.level == LogLevel::Warning) {
+            warnings.push_back(entry.text);
+        }
+    }
+    EXPECT_EQ(warnings, expected);
+}
+
 TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
     struct Case {
         const char* text;
@@ -224,7 +251,20 @@ TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
          "t.json: field \"events[0]\": not an input event (expected key, mouseButton, pointer, wheel, "
          "connected, "
          "padButton, padAxis, touch, button or axis)"},
-        {R"({"events": [], "end": -1})", "t.json: field \"end\": must be 0 or more"},
+        {R"({"events": [], "end": -1})", "t.json: field \"end\": must be 0 to 2160000"},
+        // frames beyond ten hours would keep a headless run going for ever
+        {R"({"events": [{"frame": 9223372036854775807, "key": "A", "down": true}]})",
+         "t.json: field \"events[0].frame\": must be 0 to 2160000"},
+        {R"({"events": [], "end": 2160001})", "t.json: field \"end\": must be 0 to 2160000"},
+        // device numbers beyond what the engine has are refused, never wrapped
+        {R"({"events": [{"frame": 0, "pad": 0, "padButton": 4294967296, "down": true}]})",
+         "t.json: field \"events[0].padButton\": unknown pad button 4294967296"},
+        {R"({"events": [{"frame": 0, "touch": 10, "phase": "Began", "position": [1, 2]}]})",
+         "t.json: field \"events[0].touch\": must be 0 to 9"},
+        {R"({"events": [{"frame": 0, "touch": 4294967296, "phase": "Began", "position": [1, 2]}]})",
+         "t.json: field \"events[0].touch\": integer out of range"},
+        {R"({"events": [{"frame": 0, "mouseButton": 4294967296, "down": true}]})",
+         "t.json: field \"events[0].mouseButton\": integer out of range"},
         {R"({"events": [], "expect": [{"object": "P", "position": [1]}]})",
          "t.json: field \"expect[0].position\": expected an array of 2 to 3 numbers, got an array of 1"},
     };

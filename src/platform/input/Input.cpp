@@ -222,6 +222,10 @@ bool VirtualTest(std::string_view name, bool Edge::*flag) {
     return it != s.virtualButtons.end() && it->second.*flag;
 }
 
+bool PadSlotInRange(int slot) {
+    return slot >= 0 && slot < kPadSlotCount;
+}
+
 PadState& Pad(int slot) {
     State& s = S();
     if (static_cast<std::size_t>(slot) >= s.pads.size()) {
@@ -485,7 +489,7 @@ void Input::Apply(const InputEvent& e) {
         s.wheel += e.position;
         break;
     case InputEvent::Type::PadConnection: {
-        if (e.pad < 0) {
+        if (!PadSlotInRange(e.pad)) {
             break;
         }
         PadState& pad = Pad(e.pad);
@@ -504,7 +508,7 @@ void Input::Apply(const InputEvent& e) {
         break;
     }
     case InputEvent::Type::PadButton:
-        if (e.pad >= 0 && e.code >= 0 && e.code < kPadButtonCount) {
+        if (PadSlotInRange(e.pad) && e.code >= 0 && e.code < kPadButtonCount) {
             PadState& pad = Pad(e.pad);
             if (!pad.connected) {
                 pad.connected = true;
@@ -514,7 +518,7 @@ void Input::Apply(const InputEvent& e) {
         }
         break;
     case InputEvent::Type::PadAxis:
-        if (e.pad >= 0 && e.code >= 0 && e.code < kPadAxisCount) {
+        if (PadSlotInRange(e.pad) && e.code >= 0 && e.code < kPadAxisCount) {
             PadState& pad = Pad(e.pad);
             if (!pad.connected) {
                 pad.connected = true;
@@ -524,6 +528,9 @@ void Input::Apply(const InputEvent& e) {
         }
         break;
     case InputEvent::Type::Touch: {
+        if (e.code < 0 || e.code >= kMaxTouches) {
+            break; // the input module numbers fingers 0.. and never lands more than the cap
+        }
         auto it = std::find_if(s.touches.begin(), s.touches.end(),
                                [&](const Touch& t) { return t.fingerId == e.code; });
         if (e.phase == TouchPhase::Began) {

@@ -28,8 +28,8 @@ struct PadButtonCodec {
         std::optional<int> button;
         if (j.is_string()) {
             button = PadButtonFromName(j.get<std::string>());
-        } else if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < kPadButtonCount) {
-            button = j.get<int>();
+        } else if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() < kPadButtonCount) {
+            button = static_cast<int>(j.get<long long>());
         }
         if (!button) {
             return ctx.Fail("unknown pad button " + j.dump());
@@ -77,7 +77,7 @@ Json WriteAxisValue(const TimedInputEvent& e) {
 }
 
 Fields<TimedInputEvent>& PadSlot(Fields<TimedInputEvent>& k) {
-    return k.Field("pad", &InputEvent::pad).Within(0, 15);
+    return k.Field("pad", &InputEvent::pad).Within(0, kPadSlotCount - 1);
 }
 
 Fields<TimedInputEvent>& Down(Fields<TimedInputEvent>& k, const char* name = "down") {
@@ -89,9 +89,7 @@ Fields<TimedInputEvent>& Down(Fields<TimedInputEvent>& k, const char* name = "do
 void TimedInputEvent::Describe(Fields<TimedInputEvent>& f) {
     using Type = InputEvent::Type;
     using K = Fields<TimedInputEvent>;
-    f.Field("frame", &TimedInputEvent::frame)
-        .Required()
-        .AtLeast(0)
+    TimelineFrame(f.Field("frame", &TimedInputEvent::frame).Required())
         .KindBy(&InputEvent::type, "an input event")
         .Kind("key", Type::Key, [](K& k) { Down(k.Field("key", &InputEvent::code, KeyCodeCodec{})); })
         .Kind("mouseButton", Type::MouseButton,
@@ -122,6 +120,7 @@ void TimedInputEvent::Describe(Fields<TimedInputEvent>& f) {
               [](K& k) {
                   // A finger that stays put sends no event: the devices make the stationary phase.
                   k.Field("touch", &InputEvent::code)
+                      .Within(0, kMaxTouches - 1)
                       .Field("phase", &InputEvent::phase, EnumNameCodec<TouchPhase>{})
                       .Required()
                       .Check([](const Json& j) { return j != "Stationary"; },

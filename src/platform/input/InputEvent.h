@@ -9,6 +9,12 @@
 
 namespace varo {
 
+// Limits of what the devices and timelines may name. Beyond them an event is refused, never wrapped.
+inline constexpr int kPadSlotCount = 16; // pads 0..15
+inline constexpr int kMaxTouches = 10;   // fingers down at once, ids 0..9
+// The last frame a timeline may name: ten hours at 60 frames a second.
+inline constexpr std::int64_t kMaxTimelineFrame = 10LL * 60 * 60 * 60;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 inline std::span<const EnumEntry> DescribeEnum(TouchPhase) {
@@ -56,6 +62,18 @@ struct TimedInputEvent : InputEvent {
 
     static void Describe(Fields<TimedInputEvent>& f);
 };
+
+// The last field described is a frame of a timeline: 0 to kMaxTimelineFrame, the limit written
+// in full in the problem.
+template <class T>
+Fields<T>& TimelineFrame(Fields<T>& f) {
+    return f.Check(
+        [](const Json& j) {
+            return !j.is_number() ||
+                   (j.get<double>() >= 0 && j.get<double>() <= static_cast<double>(kMaxTimelineFrame));
+        },
+        "must be 0 to " + std::to_string(kMaxTimelineFrame));
+}
 
 // The timeline form of one event, as recordings write it.
 Json InputEventToJson(const InputEvent& event, std::int64_t frame);

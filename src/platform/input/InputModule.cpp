@@ -9,6 +9,7 @@
 #include "platform/render/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace varo {
@@ -92,6 +93,25 @@ int InputModule::SlotOfInstance(SDL_JoystickID instance) const {
     return it == m_slots.end() ? -1 : it->second;
 }
 
+int InputModule::FreeTouchId() {
+    std::array<bool, kMaxTouches> taken{};
+    for (const auto& [finger, id] : m_fingers) {
+        taken[static_cast<std::size_t>(id)] = true;
+    }
+    const auto free = std::find(taken.begin(), taken.end(), false);
+    if (free != taken.end()) {
+        return static_cast<int>(free - taken.begin());
+    }
+    // Fingers that never lift (a lost event, a stuck sensor) must not slow every frame: the cap
+    // holds, and the warning comes once until a finger lifts.
+    if (!m_touchesRefused) {
+        Log::Warning("Input: " + std::to_string(kMaxTouches) +
+                     " touches are down already; new touches are ignored until one ends");
+        m_touchesRefused = true;
+    }
+    return -1;
+}
+
 void InputModule::HandleSdlEvent(const SDL_Event& e) {
     InputEvent out;
     switch (e.type) {
@@ -144,6 +164,12 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
             std::any_of(m_slots.begin(), m_slots.end(), [slot](const auto& p) { return p.second == slot; })) {
             ++slot;
         }
+        if (slot >= kPadSlotCount) {
+            SDL_GameControllerClose(controller);
+            Log::Warning("Input: " + std::to_string(kPadSlotCount) +
+                         " pads are connected already; another is ignored");
+            return;
+        }
         m_controllers[instance] = controller;
         m_slots[instance] = slot;
         const char* name = SDL_GameControllerName(controller);
@@ -192,10 +218,9 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
         auto it = m_fingers.find(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN && it == m_fingers.end()) {
-            int id = 0;
-            while (std::any_of(m_fingers.begin(), m_fingers.end(),
-                               [id](const auto& p) { return p.second == id; })) {
-                ++id;
+            const int id = FreeTouchId();
+            if (id < 0) {
+                return;
             }
             it = m_fingers.emplace(e.tfinger.fingerId, id).first;
         }
@@ -214,6 +239,7 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
                         (1.0f - e.tfinger.y) * static_cast<float>(std::max(h, 1) - 1)};
         if (e.type == SDL_FINGERUP) {
             m_fingers.erase(it);
+            m_touchesRefused = m_touchesRefused && m_fingers.size() >= static_cast<std::size_t>(kMaxTouches);
         }
         break;
     }
@@ -238,6 +264,12 @@ void InputModule::PollInput(Engine& engine) {
     std::vector<InputEvent> events;
     events.swap(m_live);
     if (m_player && !m_player->Finished()) {
+        if (m_player->FramesPlayed() == 0) {
+            // Told when it starts to play, once the input map is surely loaded.
+            for (const std::string& message : UnmappedNames(m_player->Timeline(), Input::Map())) {
+                Log::Warning("Input: " + message);
+            }
+        }
         events = m_player->NextFrame(); // the timeline stands in for the devices
         if (m_quitAtEnd && m_player->Finished()) {
             engine.RequestQuit();

@@ -46,6 +46,8 @@ public:
 
 private:
     int SlotOfInstance(SDL_JoystickID instance) const;
+    // The lowest finger id not down, or -1 (and a warning) when the touch cap is reached.
+    int FreeTouchId();
     void ApplyCursor();
 
     int m_listener = 0;
@@ -56,7 +58,8 @@ private:
     std::int64_t m_recordFrame = 0;
     std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
     std::map<SDL_JoystickID, int> m_slots;
-    std::map<SDL_FingerID, int> m_fingers;
+    std::map<SDL_FingerID, int> m_fingers; // at most kMaxTouches
+    bool m_touchesRefused = false;
     int m_appliedCursorRevision = 0;
     SDL_Cursor* m_cursor = nullptr;
 };

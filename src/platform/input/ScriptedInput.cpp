@@ -3,11 +3,13 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "platform/input/InputMap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 namespace varo {
 
@@ -57,10 +59,9 @@ struct TimelineFile {
     std::vector<InputExpectation> expect;
 
     static void Describe(Fields<TimelineFile>& f) {
-        f.Field("events", &TimelineFile::events, TimelineEventsCodec{})
-            .Required()
-            .Field("end", &TimelineFile::end)
-            .AtLeast(0)
+        TimelineFrame(f.Field("events", &TimelineFile::events, TimelineEventsCodec{})
+                          .Required()
+                          .Field("end", &TimelineFile::end))
             .Field("expect", &TimelineFile::expect);
     }
 };
@@ -115,6 +116,7 @@ std::optional<InputTimeline> InputTimeline::Parse(const Json& doc, const std::st
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     timeline.end = read.end;
     timeline.expectations = std::move(read.expect);
+    timeline.sourceFile = file;
     return timeline;
 }
 
@@ -189,6 +191,24 @@ std::vector<InputEvent> InputPlayer::NextFrame() {
 
 bool InputPlayer::Finished() const {
     return m_next >= m_timeline.events.size() && (!m_timeline.end || m_frame >= *m_timeline.end);
+}
+
+std::vector<std::string> UnmappedNames(const InputTimeline& timeline, const InputMap& map) {
+    std::vector<std::string> messages;
+    std::set<std::string, std::less<>> reported;
+    for (const auto& [frame, event] : timeline.events) {
+        const bool named =
+            event.type == InputEvent::Type::VirtualButton || event.type == InputEvent::Type::VirtualAxis;
+        if (!named || map.Has(event.name) || !reported.insert(event.name).second) {
+            continue;
+        }
+        const char* kind = event.type == InputEvent::Type::VirtualButton ? "button" : "axis";
+        messages.push_back(
+            (timeline.sourceFile.empty() ? std::string("input timeline") : timeline.sourceFile) + ": the \"" +
+            kind + "\" event of frame " + std::to_string(frame) + " names \"" + event.name +
+            "\", which the input map does not hold");
+    }
+    return messages;
 }
 
 std::vector<std::string> CheckExpectations(const InputTimeline& timeline, const SceneManager& scenes) {

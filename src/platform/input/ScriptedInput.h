@@ -11,6 +11,7 @@
 
 namespace varo {
 
+class InputMap;
 class SceneManager;
 
 // Where an object should stand once a scripted run is over.
@@ -32,6 +33,7 @@ struct InputTimeline {
     std::vector<std::pair<std::int64_t, InputEvent>> events; // sorted by frame, file order kept
     std::optional<std::int64_t> end;                         // the run stops after this many frames
     std::vector<InputExpectation> expectations;
+    std::string sourceFile; // where it was read from, for messages (not part of the timeline form)
 
     // Null when the document is not a timeline; `error` then holds one line per problem, each
     // naming the file, the entry and the field.
@@ -69,6 +71,10 @@ public:
 private:
     InputTimeline m_timeline;
 };
+
+// One message per button or axis name that the timeline holds and the map does not, naming the
+// first event that uses it: the game never reads such a name, so the event would do nothing.
+std::vector<std::string> UnmappedNames(const InputTimeline& timeline, const InputMap& map);
 
 // One message per expectation that does not hold (an object missing or standing elsewhere).
 std::vector<std::string> CheckExpectations(const InputTimeline& timeline, const SceneManager& scenes);
