@@ -47,7 +47,9 @@ void DrawSky(Rasterizer& raster, const PixelRect& area) {
 
 } // namespace
 
-RenderModule::RenderModule(std::unique_ptr<RenderBackend> backend) : m_backend(std::move(backend)) {
+RenderModule::RenderModule(std::unique_ptr<RenderBackend> backend)
+    : m_backend(std::move(backend)),
+      m_workers(std::make_unique<RasterWorkers>(RasterWorkers::DefaultThreads())) {
     if (!m_backend) {
         m_backend = std::make_unique<OffscreenBackend>();
     }
@@ -79,6 +81,12 @@ void RenderModule::RemoveScreenPass(int id) {
     std::erase_if(m_passes, [id](const Pass& p) { return p.id == id; });
 }
 
+void RenderModule::SetDrawThreads(int threads) {
+    if (threads != m_workers->Threads()) {
+        m_workers = std::make_unique<RasterWorkers>(threads);
+    }
+}
+
 void RenderModule::DrawCamera(Camera& camera, Image& frame) {
     Camera::SetTargetSize(frame.Width(), frame.Height());
     Rasterizer raster(frame);
@@ -88,6 +96,7 @@ void RenderModule::DrawCamera(Camera& camera, Image& frame) {
     if (raster.Clip().Empty()) {
         return;
     }
+    raster.BeginRecording();
     switch (camera.clearMode) {
     case CameraClear::Sky:
         DrawSky(raster, raster.Clip());
@@ -132,6 +141,7 @@ void RenderModule::DrawCamera(Camera& camera, Image& frame) {
     for (const SortEntry& e : entries) {
         Engine::Guard(*e.renderer, "Draw", [&] { e.renderer->Draw(context); });
     }
+    raster.Paint(m_workers.get());
 
     if (Display::QualityLevel() >= 2) {
         for (const auto& component : camera.Object().Components()) {
@@ -151,8 +161,17 @@ void RenderModule::DrawFrame(Engine& engine, bool withGui) {
         m_drawing.Resize(width, height);
     }
     if (m_worldDrawn) {
-        m_drawing.Fill(PackPixel(0, 0, 0, 255));
-        for (Camera* camera : Camera::All()) {
+        // under a camera that paints its whole view first, black would never show
+        Camera::SetTargetSize(width, height);
+        const std::vector<Camera*> cameras = Camera::All();
+        const bool covered = std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) {
+            return c->clearMode != CameraClear::None &&
+                   ImageRectOf(*c, height) == PixelRect{0, 0, width, height};
+        });
+        if (!covered) {
+            m_drawing.Fill(PackPixel(0, 0, 0, 255));
+        }
+        for (Camera* camera : cameras) {
             DrawCamera(*camera, m_drawing);
         }
     }
