@@ -359,6 +359,30 @@ void PaintRows(Image& target, const TriangleJob& t, const PixelRect& band) {
     }
 }
 
+// Inside and outside a shape whole runs of pixels read texels of one alpha. With the texture x
+// at `ux` (16.16, stepping `step` per pixel) the taps of the next pixel are columns ix and ix + 1
+// of rows r0 and r1: this counts the pixels, up to `limit`, whose taps all have alpha `alpha`,
+// by following that run of texel columns. 0 when the next pixel's taps differ (or are clamped).
+int AlphaRun(const Pixel* r0, const Pixel* r1, int tw, std::int64_t ux, std::int64_t step, int limit,
+             unsigned alpha) {
+    const auto ix = static_cast<int>(ux >> 16);
+    if (step <= 0 || ix < 0 || ix + 1 >= tw) {
+        return 0;
+    }
+    auto holds = [&](int x) { return (r0[x] >> 24u) == alpha && (r1[x] >> 24u) == alpha; };
+    if (!holds(ix) || !holds(ix + 1)) {
+        return 0;
+    }
+    int last = ix + 1;
+    while (last + 1 < tw && holds(last + 1)) {
+        ++last;
+    }
+    // pixels k = 0, 1, ... read columns up to (ux + k * step) / 65536 + 1 <= last
+    const std::int64_t end = static_cast<std::int64_t>(last) << 16;
+    const std::int64_t count = (end - ux + step - 1) / step;
+    return static_cast<int>(std::min<std::int64_t>(count, limit));
+}
+
 struct Channels {
     unsigned r;
     unsigned g;
@@ -421,13 +445,26 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
         const Pixel* r1 = tex.Row(ClampIndex(iy + 1, th));
         if (tex.IsMask()) {
             // a white shape: only its alpha is read, the colour is the tint
+            const unsigned solidA = (255u * tintA) >> 8u;
             for (int i = i0; i < i1; ++i, ux += fixedStep) {
                 const int ix = static_cast<int>(ux >> 16);
                 const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
                 const int x0 = ClampIndex(ix, tw);
                 const int x1 = ClampIndex(ix + 1, tw);
-                const unsigned top = (r0[x0] >> 24u) * (256u - tx) + (r0[x1] >> 24u) * tx;
-                const unsigned bottom = (r1[x0] >> 24u) * (256u - tx) + (r1[x1] >> 24u) * tx;
+                const unsigned a00 = r0[x0] >> 24u;
+                const unsigned a01 = r0[x1] >> 24u;
+                const unsigned a10 = r1[x0] >> 24u;
+                const unsigned a11 = r1[x1] >> 24u;
+                if ((a00 & a01 & a10 & a11) == 255u || (a00 | a01 | a10 | a11) == 0u) {
+                    if (const int run = AlphaRun(r0, r1, tw, ux, fixedStep, i1 - i, a00); run > 0) {
+                        PaintRun(row + i, run, solidR, solidG, solidB, a00 == 0u ? 0u : solidA);
+                        i += run - 1;
+                        ux += static_cast<std::int64_t>(run - 1) * fixedStep;
+                        continue;
+                    }
+                }
+                const unsigned top = a00 * (256u - tx) + a01 * tx;
+                const unsigned bottom = a10 * (256u - tx) + a11 * tx;
                 const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
                 BlendPixel(row[i], solidR, solidG, solidB, (a * tintA) >> 8u);
             }
@@ -518,6 +555,12 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
 }
 
 Rasterizer::Rasterizer(Image& target) : m_target(&target), m_clip{0, 0, target.Width(), target.Height()} {}
+
+void Rasterizer::SetTarget(Image& target) {
+    Paint(nullptr);
+    m_target = &target;
+    m_clip = {0, 0, target.Width(), target.Height()};
+}
 
 void Rasterizer::SetClip(const PixelRect& clip) {
     m_clip = clip.Intersect({0, 0, m_target->Width(), m_target->Height()});

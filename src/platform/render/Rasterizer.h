@@ -52,6 +52,9 @@ public:
     Rasterizer& operator=(const Rasterizer&) = delete;
 
     Image& Target() { return *m_target; }
+    // Draws into another image from here on (with the whole of it as the clip); what was kept
+    // for the last one is painted first. Keeps its storage, so one rasteriser serves many frames.
+    void SetTarget(Image& target);
     void SetClip(const PixelRect& clip);
     const PixelRect& Clip() const { return m_clip; }
     void SetFilter(TextureFilter filter) { m_filter = filter; }

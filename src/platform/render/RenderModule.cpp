@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace varo {
@@ -53,6 +54,7 @@ RenderModule::RenderModule(std::unique_ptr<RenderBackend> backend)
     if (!m_backend) {
         m_backend = std::make_unique<OffscreenBackend>();
     }
+    m_raster = std::make_unique<Rasterizer>(m_drawing);
     Display::Attach(m_backend.get());
     ScreenCapture::SetHandler([this](const std::filesystem::path& file) { return Capture(file); });
     m_lastFrameEnd = std::chrono::steady_clock::now();
@@ -89,7 +91,9 @@ void RenderModule::SetDrawThreads(int threads) {
 
 void RenderModule::DrawCamera(Camera& camera, Image& frame) {
     Camera::SetTargetSize(frame.Width(), frame.Height());
-    Rasterizer raster(frame);
+    std::optional<Rasterizer> nested; // a camera drawn while another one is being drawn
+    Rasterizer& raster = m_raster->Recording() ? nested.emplace(frame) : *m_raster;
+    raster.SetTarget(frame);
     raster.SetFilter(Display::QualityLevel() == 0 ? TextureFilter::Nearest : TextureFilter::Bilinear);
     const PixelRect area = ImageRectOf(camera, frame.Height());
     raster.SetClip(area);

@@ -73,6 +73,7 @@ private:
 
     std::unique_ptr<RenderBackend> m_backend;
     std::unique_ptr<RasterWorkers> m_workers;
+    std::unique_ptr<Rasterizer> m_raster; // kept, so its list of calls is not grown every frame
     Image m_drawing;
     Image m_presented;
     std::vector<Pass> m_passes;
