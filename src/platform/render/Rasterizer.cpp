@@ -544,6 +544,16 @@ void PaintRows(Image& target, const RectJob& r, const PixelRect& band) {
 
 struct Rasterizer::Command {
     std::variant<TriangleJob, QuadJob, RectJob> job;
+
+    const PixelRect& Area() const {
+        if (const auto* t = std::get_if<TriangleJob>(&job)) {
+            return t->rows;
+        }
+        if (const auto* q = std::get_if<QuadJob>(&job)) {
+            return q->rect;
+        }
+        return std::get<RectJob>(job).rect;
+    }
 };
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -786,6 +796,7 @@ Rasterizer::~Rasterizer() {
 
 void Rasterizer::Submit(Command&& command) {
     if (m_recording) {
+        m_commandAreas.push_back(command.Area());
         m_commands.push_back(std::move(command));
         return;
     }
@@ -810,8 +821,10 @@ void Rasterizer::Paint(RasterWorkers* workers) {
     auto paintBand = [&](int band) {
         const PixelRect rows{0, band * rowsPerBand, m_target->Width(),
                              std::min(height, (band + 1) * rowsPerBand)};
-        for (const Command& command : m_commands) {
-            std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, command.job);
+        for (std::size_t i = 0; i < m_commands.size(); ++i) {
+            if (m_commandAreas[i].y0 < rows.y1 && m_commandAreas[i].y1 > rows.y0) {
+                std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, m_commands[i].job);
+            }
         }
     };
     if (workers != nullptr) {
@@ -820,6 +833,7 @@ void Rasterizer::Paint(RasterWorkers* workers) {
         paintBand(0);
     }
     m_commands.clear();
+    m_commandAreas.clear();
 }
 
 } // namespace varo

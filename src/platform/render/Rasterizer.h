@@ -85,6 +85,7 @@ private:
     TextureFilter m_filter = TextureFilter::Bilinear;
     bool m_recording = false;
     std::vector<Command> m_commands;
+    std::vector<PixelRect> m_commandAreas; // beside the calls, so a band skips others' quickly
 };
 
 } // namespace varo
