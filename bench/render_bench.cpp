@@ -10,13 +10,15 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 
 namespace {
 
 using namespace varo;
 
 // 2,000 sprites and 10,000 particles on a 1280 x 720 off-screen surface: the busiest board the
-// game should draw. One iteration is one frame (simulation and drawing).
+// game should draw. One iteration is one frame (simulation and drawing). The second argument is
+// the number of drawing threads (0: one per core), so one run shows both side by side.
 void BM_RenderBusyFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     EngineConfig config;
@@ -26,6 +28,9 @@ void BM_RenderBusyFrame(benchmark::State& state) {
     auto& render =
         engine.AddModule(std::make_unique<RenderModule>(std::make_unique<OffscreenBackend>(1280, 720)));
     const bool perspective = state.range(0) != 0;
+    if (state.range(1) > 0) {
+        render.SetDrawThreads(static_cast<int>(state.range(1)));
+    }
 
     SceneObject& cam = SceneObject::Create("Camera");
     cam.SetTag("MainCamera");
@@ -65,8 +70,13 @@ void BM_RenderBusyFrame(benchmark::State& state) {
         engine.Frame();
         benchmark::DoNotOptimize(render.LastFrame().Data());
     }
-    state.SetLabel(perspective ? "perspective camera" : "orthographic camera");
+    state.SetLabel(std::string(perspective ? "perspective camera, " : "orthographic camera, ") +
+                   std::to_string(render.DrawThreads()) + " threads");
 }
-BENCHMARK(BM_RenderBusyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBusyFrame)
+    ->ArgNames({"perspective", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "platform/render/WorldText.h"
 #include "presentation/RenderFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -223,6 +225,53 @@ TEST_F(RenderPixels, LinesTrailsTextAndParticlesDraw) {
     ps.Emit(1);
     Step();
     EXPECT_EQ(AtScreen(80, 80), PackPixel(0, 0, 255));
+}
+
+// Bands of rows painted on other threads must give the very pixels one thread paints: shapes
+// (masks with soft edges), translucent and turned sprites and particles across many band edges.
+TEST_F(RenderPixels, FourThreadsPaintWhatOneThreadPaints) {
+    Camera& camera = MakeCamera();
+    camera.clearMode = CameraClear::Sky;
+    const ShapeKind shapes[] = {ShapeKind::Rectangle, ShapeKind::RoundedRectangle, ShapeKind::Circle};
+    for (int i = 0; i < 60; ++i) {
+        const float t = static_cast<float>(i);
+        SpriteRenderer& s =
+            Square("Shape", {std::sin(t * 1.7f) * 4.0f, std::cos(t * 2.3f) * 4.0f, t * 0.01f},
+                   {0.3f + 0.01f * t, 1.0f - 0.012f * t, 0.5f, i % 3 == 0 ? 0.55f : 1.0f}, 0.5f + 0.05f * t);
+        s.shape = shapes[i % 3];
+        if (i % 5 == 0) {
+            s.GetTransform().SetRotation(Quat::Euler(0, 0, t * 7.0f));
+        }
+    }
+    ParticleSystem& ps = Make("Sparks").AddComponent<ParticleSystem>();
+    ps.startSpeed = 3.0f;
+    ps.startSize = 0.4f;
+    ps.startColor = {1, 0.8f, 0.2f, 0.7f};
+    ps.Emit(200);
+    Step();
+    Step();
+
+    for (const bool perspective : {false, true}) {
+        SCOPED_TRACE(perspective ? "perspective" : "orthographic");
+        camera.orthographic = !perspective;
+        render->SetDrawThreads(1);
+        render->DrawFrame(GetEngine(), false);
+        const Image one = render->LastFrame();
+        render->SetDrawThreads(4);
+        ASSERT_EQ(render->DrawThreads(), 4);
+        render->DrawFrame(GetEngine(), false);
+        const Image& four = render->LastFrame();
+        ASSERT_EQ(one.PixelCount(), four.PixelCount());
+        int differing = 0;
+        for (std::size_t i = 0; i < one.PixelCount(); ++i) {
+            differing += one.Data()[i] != four.Data()[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        // busy enough to mean something: many colours
+        std::vector<Pixel> colours(one.Data(), one.Data() + one.PixelCount());
+        std::sort(colours.begin(), colours.end());
+        EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 200);
+    }
 }
 
 TEST_F(RenderPixels, ScreenPassesThenTheInterfacePassDrawOverTheCameras) {

@@ -1,9 +1,12 @@
 #include "platform/render/Rasterizer.h"
 
+#include "platform/render/RasterWorkers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <variant>
 
 namespace varo {
 
@@ -31,6 +34,37 @@ inline void BlendPixel(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned 
     const unsigned outA = a + Div255(PixelA(d) * ia);
     dst = PackPixel(static_cast<std::uint8_t>(outR), static_cast<std::uint8_t>(outG),
                     static_cast<std::uint8_t>(outB), static_cast<std::uint8_t>(std::min(outA, 255u)));
+}
+
+// BlendPixel for one colour over a run of pixels, 0 < a < 255: no branches, so the compiler
+// can paint several pixels per step.
+void BlendRun(Pixel* dst, int count, unsigned r, unsigned g, unsigned b, unsigned a) {
+    const unsigned ia = 255u - a;
+    const unsigned ra = r * a;
+    const unsigned ga = g * a;
+    const unsigned ba = b * a;
+    for (int i = 0; i < count; ++i) {
+        const Pixel d = dst[i];
+        const unsigned outR = Div255(ra + (d & 0xffu) * ia);
+        const unsigned outG = Div255(ga + ((d >> 8u) & 0xffu) * ia);
+        const unsigned outB = Div255(ba + ((d >> 16u) & 0xffu) * ia);
+        const unsigned outA = std::min(a + Div255((d >> 24u) * ia), 255u);
+        dst[i] = outR | (outG << 8u) | (outB << 16u) | (outA << 24u);
+    }
+}
+
+// One colour over a run, any alpha.
+void PaintRun(Pixel* dst, int count, unsigned r, unsigned g, unsigned b, unsigned a) {
+    if (count <= 0 || a == 0u) {
+        return;
+    }
+    if (a >= 255u) {
+        std::fill(dst, dst + count,
+                  PackPixel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                            static_cast<std::uint8_t>(b), 255));
+        return;
+    }
+    BlendRun(dst, count, r, g, b, a);
 }
 
 inline unsigned ToChannel(float v) {
@@ -274,7 +308,253 @@ bool SameColour(const Rgba& a, const Rgba& b) {
     return a == b;
 }
 
+// A triangle worked out for painting: its edges, the gradients of what it interpolates, and
+// the rows and columns it may touch.
+struct TriangleJob {
+    Edge edges[3];
+    Planes planes;
+    float x0;
+    float y0;
+    float flat[4];
+    const Image* level;
+    SpanFn span;
+    PixelRect rows;
+};
+
+void PaintRows(Image& target, const TriangleJob& t, const PixelRect& band) {
+    const int rowStart = std::max(t.rows.y0, band.y0);
+    const int rowEnd = std::min(t.rows.y1, band.y1);
+    for (int y = rowStart; y < rowEnd; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        int i0 = t.rows.x0;
+        int i1 = t.rows.x1 - 1;
+        bool empty = false;
+        for (const Edge& e : t.edges) {
+            const float rowValue = e.b * py + e.c;
+            if (e.a == 0.0f) {
+                // a horizontal edge: inclusive when the inside lies below it (a top edge)
+                if (!(rowValue > 0.0f || (rowValue == 0.0f && e.b > 0.0f))) {
+                    empty = true;
+                    break;
+                }
+                continue;
+            }
+            const float cross = -rowValue / e.a - 0.5f;
+            if (e.a > 0.0f) {
+                i0 = std::max(i0, CeilToInt(cross)); // left edges are inclusive
+            } else {
+                i1 = std::min(i1, CeilToInt(cross) - 1); // right edges are exclusive
+            }
+        }
+        if (empty || i0 > i1) {
+            continue;
+        }
+        const float fx = static_cast<float>(i0) + 0.5f - t.x0;
+        const float fy = py - t.y0;
+        float val[7];
+        for (int k = 0; k < 7; ++k) {
+            val[k] = t.planes.base[k] + t.planes.dx[k] * fx + t.planes.dy[k] * fy;
+        }
+        t.span(target.Row(y), i0, i1, val, t.planes.dx, t.level, t.flat);
+    }
+}
+
+// Inside and outside a shape whole runs of pixels read texels of one alpha. With the texture x
+// at `ux` (16.16, stepping `step` per pixel) the taps of the next pixel are columns ix and ix + 1
+// of rows r0 and r1: this counts the pixels, up to `limit`, whose taps all have alpha `alpha`,
+// by following that run of texel columns. 0 when the next pixel's taps differ (or are clamped).
+int AlphaRun(const Pixel* r0, const Pixel* r1, int tw, std::int64_t ux, std::int64_t step, int limit,
+             unsigned alpha) {
+    const auto ix = static_cast<int>(ux >> 16);
+    if (step <= 0 || ix < 0 || ix + 1 >= tw) {
+        return 0;
+    }
+    auto holds = [&](int x) { return (r0[x] >> 24u) == alpha && (r1[x] >> 24u) == alpha; };
+    if (!holds(ix) || !holds(ix + 1)) {
+        return 0;
+    }
+    int last = ix + 1;
+    while (last + 1 < tw && holds(last + 1)) {
+        ++last;
+    }
+    // pixels k = 0, 1, ... read columns up to (ux + k * step) / 65536 + 1 <= last
+    const std::int64_t end = static_cast<std::int64_t>(last) << 16;
+    const std::int64_t count = (end - ux + step - 1) / step;
+    return static_cast<int>(std::min<std::int64_t>(count, limit));
+}
+
+struct Channels {
+    unsigned r;
+    unsigned g;
+    unsigned b;
+    unsigned a;
+};
+
+// An upright textured rectangle: u follows x alone and v follows y alone, so the texture is
+// stepped in fixed point along each row.
+struct QuadJob {
+    PixelRect rect;
+    const Image* texture; // the level drawn
+    bool bilinear;
+    Channels solid; // the colour of a mask
+    Channels tint;  // 0..256 factors
+    float vTop;
+    float top;
+    float dvdy;
+    std::int64_t fixedStart;
+    std::int64_t fixedStep;
+};
+
+void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
+    const Image& tex = *q.texture;
+    const int tw = tex.Width();
+    const int th = tex.Height();
+    const int i0 = q.rect.x0;
+    const int i1 = q.rect.x1;
+    const std::int64_t fixedStep = q.fixedStep;
+    const unsigned solidR = q.solid.r;
+    const unsigned solidG = q.solid.g;
+    const unsigned solidB = q.solid.b;
+    const unsigned tintR = q.tint.r;
+    const unsigned tintG = q.tint.g;
+    const unsigned tintB = q.tint.b;
+    const unsigned tintA = q.tint.a;
+    const int j0 = std::max(q.rect.y0, band.y0);
+    const int j1 = std::min(q.rect.y1, band.y1);
+    for (int j = j0; j < j1; ++j) {
+        const float vv = q.vTop + (static_cast<float>(j) + 0.5f - q.top) * q.dvdy;
+        Pixel* row = target.Row(j);
+        std::int64_t ux = q.fixedStart;
+        if (!q.bilinear) {
+            const Pixel* src = tex.Row(ClampIndex(FloorToInt(vv * static_cast<float>(th)), th));
+            for (int i = i0; i < i1; ++i, ux += fixedStep) {
+                const Pixel p = src[ClampIndex(static_cast<int>(ux >> 16), tw)];
+                if (tex.IsMask()) {
+                    BlendPixel(row[i], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
+                } else {
+                    BlendPixel(row[i], (PixelR(p) * tintR) >> 8u, (PixelG(p) * tintG) >> 8u,
+                               (PixelB(p) * tintB) >> 8u, (PixelA(p) * tintA) >> 8u);
+                }
+            }
+            continue;
+        }
+        const float fy = vv * static_cast<float>(th) - 0.5f;
+        const int iy = FloorToInt(fy);
+        const auto ty = static_cast<unsigned>((fy - static_cast<float>(iy)) * 256.0f);
+        const Pixel* r0 = tex.Row(ClampIndex(iy, th));
+        const Pixel* r1 = tex.Row(ClampIndex(iy + 1, th));
+        if (tex.IsMask()) {
+            // a white shape: only its alpha is read, the colour is the tint
+            const unsigned solidA = (255u * tintA) >> 8u;
+            for (int i = i0; i < i1; ++i, ux += fixedStep) {
+                const int ix = static_cast<int>(ux >> 16);
+                const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
+                const int x0 = ClampIndex(ix, tw);
+                const int x1 = ClampIndex(ix + 1, tw);
+                const unsigned a00 = r0[x0] >> 24u;
+                const unsigned a01 = r0[x1] >> 24u;
+                const unsigned a10 = r1[x0] >> 24u;
+                const unsigned a11 = r1[x1] >> 24u;
+                if ((a00 & a01 & a10 & a11) == 255u || (a00 | a01 | a10 | a11) == 0u) {
+                    if (const int run = AlphaRun(r0, r1, tw, ux, fixedStep, i1 - i, a00); run > 0) {
+                        PaintRun(row + i, run, solidR, solidG, solidB, a00 == 0u ? 0u : solidA);
+                        i += run - 1;
+                        ux += static_cast<std::int64_t>(run - 1) * fixedStep;
+                        continue;
+                    }
+                }
+                const unsigned top = a00 * (256u - tx) + a01 * tx;
+                const unsigned bottom = a10 * (256u - tx) + a11 * tx;
+                const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
+                BlendPixel(row[i], solidR, solidG, solidB, (a * tintA) >> 8u);
+            }
+            continue;
+        }
+        for (int i = i0; i < i1; ++i, ux += fixedStep) {
+            const int ix = static_cast<int>(ux >> 16);
+            const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
+            const int x0 = ClampIndex(ix, tw);
+            const int x1 = ClampIndex(ix + 1, tw);
+            const Pixel p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+            const unsigned w[4] = {(256u - tx) * (256u - ty), tx * (256u - ty), (256u - tx) * ty, tx * ty};
+            unsigned r;
+            unsigned g;
+            unsigned b;
+            unsigned a;
+            const Pixel alphaAll = p[0] >> 24u;
+            if ((p[1] >> 24u) == alphaAll && (p[2] >> 24u) == alphaAll && (p[3] >> 24u) == alphaAll) {
+                if (alphaAll == 0u) {
+                    continue;
+                }
+                // equal alphas: a plain average of the colours
+                r = (PixelR(p[0]) * w[0] + PixelR(p[1]) * w[1] + PixelR(p[2]) * w[2] + PixelR(p[3]) * w[3]) >>
+                    16u;
+                g = (PixelG(p[0]) * w[0] + PixelG(p[1]) * w[1] + PixelG(p[2]) * w[2] + PixelG(p[3]) * w[3]) >>
+                    16u;
+                b = (PixelB(p[0]) * w[0] + PixelB(p[1]) * w[1] + PixelB(p[2]) * w[2] + PixelB(p[3]) * w[3]) >>
+                    16u;
+                a = alphaAll;
+            } else {
+                // alpha-weighted, so transparent texels lend no colour to the edge
+                std::uint64_t sa = 0;
+                std::uint64_t sr = 0;
+                std::uint64_t sg = 0;
+                std::uint64_t sb = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const std::uint64_t wa = static_cast<std::uint64_t>(w[k]) * (p[k] >> 24u);
+                    sa += wa;
+                    sr += wa * PixelR(p[k]);
+                    sg += wa * PixelG(p[k]);
+                    sb += wa * PixelB(p[k]);
+                }
+                if (sa == 0) {
+                    continue;
+                }
+                r = static_cast<unsigned>(sr / sa);
+                g = static_cast<unsigned>(sg / sa);
+                b = static_cast<unsigned>(sb / sa);
+                a = static_cast<unsigned>(sa >> 16u);
+            }
+            BlendPixel(row[i], (r * tintR) >> 8u, (g * tintG) >> 8u, (b * tintB) >> 8u, (a * tintA) >> 8u);
+        }
+    }
+}
+
+// A rectangle of one colour, blended or overwriting.
+struct RectJob {
+    PixelRect rect;
+    Pixel value;
+    bool blend;
+};
+
+void PaintRows(Image& target, const RectJob& r, const PixelRect& band) {
+    const int y0 = std::max(r.rect.y0, band.y0);
+    const int y1 = std::min(r.rect.y1, band.y1);
+    for (int y = y0; y < y1; ++y) {
+        Pixel* row = target.Row(y) + r.rect.x0;
+        if (r.blend) {
+            PaintRun(row, r.rect.Width(), PixelR(r.value), PixelG(r.value), PixelB(r.value), PixelA(r.value));
+        } else {
+            std::fill(row, row + r.rect.Width(), r.value);
+        }
+    }
+}
+
 } // namespace
+
+struct Rasterizer::Command {
+    std::variant<TriangleJob, QuadJob, RectJob> job;
+
+    const PixelRect& Area() const {
+        if (const auto* t = std::get_if<TriangleJob>(&job)) {
+            return t->rows;
+        }
+        if (const auto* q = std::get_if<QuadJob>(&job)) {
+            return q->rect;
+        }
+        return std::get<RectJob>(job).rect;
+    }
+};
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
     PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
@@ -285,6 +565,12 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
 }
 
 Rasterizer::Rasterizer(Image& target) : m_target(&target), m_clip{0, 0, target.Width(), target.Height()} {}
+
+void Rasterizer::SetTarget(Image& target) {
+    Paint(nullptr);
+    m_target = &target;
+    m_clip = {0, 0, target.Width(), target.Height()};
+}
 
 void Rasterizer::SetClip(const PixelRect& clip) {
     m_clip = clip.Intersect({0, 0, m_target->Width(), m_target->Height()});
@@ -376,42 +662,17 @@ void Rasterizer::Triangle(const RasterVertex& va, const RasterVertex& vb, const 
         level = &LevelFor(*texture, std::max(du * static_cast<float>(texture->Width()),
                                              dv * static_cast<float>(texture->Height())));
     }
-    const SpanFn span = PickSpan(textured, perspective, flat, m_filter == TextureFilter::Bilinear,
-                                 textured && texture->IsMask());
-
-    for (int y = rowStart; y < rowEnd; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        int i0 = colStart;
-        int i1 = colEnd;
-        bool empty = false;
-        for (const Edge& e : edges) {
-            const float rowValue = e.b * py + e.c;
-            if (e.a == 0.0f) {
-                // a horizontal edge: inclusive when the inside lies below it (a top edge)
-                if (!(rowValue > 0.0f || (rowValue == 0.0f && e.b > 0.0f))) {
-                    empty = true;
-                    break;
-                }
-                continue;
-            }
-            const float cross = -rowValue / e.a - 0.5f;
-            if (e.a > 0.0f) {
-                i0 = std::max(i0, CeilToInt(cross)); // left edges are inclusive
-            } else {
-                i1 = std::min(i1, CeilToInt(cross) - 1); // right edges are exclusive
-            }
-        }
-        if (empty || i0 > i1) {
-            continue;
-        }
-        const float fx = static_cast<float>(i0) + 0.5f - x0;
-        const float fy = py - y0;
-        float val[7];
-        for (int k = 0; k < 7; ++k) {
-            val[k] = pl.base[k] + pl.dx[k] * fx + pl.dy[k] * fy;
-        }
-        span(m_target->Row(y), i0, i1, val, pl.dx, level, flatColour);
-    }
+    TriangleJob job{};
+    std::copy(std::begin(edges), std::end(edges), std::begin(job.edges));
+    job.planes = pl;
+    job.x0 = x0;
+    job.y0 = y0;
+    std::copy(std::begin(flatColour), std::end(flatColour), std::begin(job.flat));
+    job.level = level;
+    job.span = PickSpan(textured, perspective, flat, m_filter == TextureFilter::Bilinear,
+                        textured && texture->IsMask());
+    job.rows = {colStart, rowStart, colEnd + 1, rowEnd};
+    Submit({job});
 }
 
 bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
@@ -475,7 +736,6 @@ bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
     const unsigned solidG = ToChannel(c.g * 255.0f);
     const unsigned solidB = ToChannel(c.b * 255.0f);
     const int tw = tex.Width();
-    const int th = tex.Height();
     // tints as 0..256 factors, so a full tint keeps the texel exactly
     auto factor = [](float f) { return static_cast<unsigned>(std::clamp(f, 0.0f, 1.0f) * 256.0f + 0.5f); };
     const unsigned tintA = factor(c.a);
@@ -484,93 +744,19 @@ bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
     const unsigned tintB = factor(c.b);
     // texture x in 16.16 fixed point, stepped per pixel; the row of texels is fixed per line
     const float uStart = tl.u + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
-    const auto fixedStart =
+    QuadJob job{};
+    job.rect = {i0, j0, i1, j1};
+    job.texture = &tex;
+    job.bilinear = bilinear;
+    job.solid = {solidR, solidG, solidB, 255u};
+    job.tint = {tintR, tintG, tintB, tintA};
+    job.vTop = tl.v;
+    job.top = ys[0];
+    job.dvdy = dvdy;
+    job.fixedStart =
         static_cast<std::int64_t>((uStart * static_cast<float>(tw) - (bilinear ? 0.5f : 0.0f)) * 65536.0f);
-    const auto fixedStep = static_cast<std::int64_t>(dudx * static_cast<float>(tw) * 65536.0f);
-    for (int j = j0; j < j1; ++j) {
-        const float vv = tl.v + (static_cast<float>(j) + 0.5f - ys[0]) * dvdy;
-        Pixel* row = m_target->Row(j);
-        std::int64_t ux = fixedStart;
-        if (!bilinear) {
-            const Pixel* src = tex.Row(ClampIndex(FloorToInt(vv * static_cast<float>(th)), th));
-            for (int i = i0; i < i1; ++i, ux += fixedStep) {
-                const Pixel p = src[ClampIndex(static_cast<int>(ux >> 16), tw)];
-                if (tex.IsMask()) {
-                    BlendPixel(row[i], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
-                } else {
-                    BlendPixel(row[i], (PixelR(p) * tintR) >> 8u, (PixelG(p) * tintG) >> 8u,
-                               (PixelB(p) * tintB) >> 8u, (PixelA(p) * tintA) >> 8u);
-                }
-            }
-            continue;
-        }
-        const float fy = vv * static_cast<float>(th) - 0.5f;
-        const int iy = FloorToInt(fy);
-        const auto ty = static_cast<unsigned>((fy - static_cast<float>(iy)) * 256.0f);
-        const Pixel* r0 = tex.Row(ClampIndex(iy, th));
-        const Pixel* r1 = tex.Row(ClampIndex(iy + 1, th));
-        if (tex.IsMask()) {
-            // a white shape: only its alpha is read, the colour is the tint
-            for (int i = i0; i < i1; ++i, ux += fixedStep) {
-                const int ix = static_cast<int>(ux >> 16);
-                const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
-                const int x0 = ClampIndex(ix, tw);
-                const int x1 = ClampIndex(ix + 1, tw);
-                const unsigned top = (r0[x0] >> 24u) * (256u - tx) + (r0[x1] >> 24u) * tx;
-                const unsigned bottom = (r1[x0] >> 24u) * (256u - tx) + (r1[x1] >> 24u) * tx;
-                const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
-                BlendPixel(row[i], solidR, solidG, solidB, (a * tintA) >> 8u);
-            }
-            continue;
-        }
-        for (int i = i0; i < i1; ++i, ux += fixedStep) {
-            const int ix = static_cast<int>(ux >> 16);
-            const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
-            const int x0 = ClampIndex(ix, tw);
-            const int x1 = ClampIndex(ix + 1, tw);
-            const Pixel p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
-            const unsigned w[4] = {(256u - tx) * (256u - ty), tx * (256u - ty), (256u - tx) * ty, tx * ty};
-            unsigned r;
-            unsigned g;
-            unsigned b;
-            unsigned a;
-            const Pixel alphaAll = p[0] >> 24u;
-            if ((p[1] >> 24u) == alphaAll && (p[2] >> 24u) == alphaAll && (p[3] >> 24u) == alphaAll) {
-                if (alphaAll == 0u) {
-                    continue;
-                }
-                // equal alphas: a plain average of the colours
-                r = (PixelR(p[0]) * w[0] + PixelR(p[1]) * w[1] + PixelR(p[2]) * w[2] + PixelR(p[3]) * w[3]) >>
-                    16u;
-                g = (PixelG(p[0]) * w[0] + PixelG(p[1]) * w[1] + PixelG(p[2]) * w[2] + PixelG(p[3]) * w[3]) >>
-                    16u;
-                b = (PixelB(p[0]) * w[0] + PixelB(p[1]) * w[1] + PixelB(p[2]) * w[2] + PixelB(p[3]) * w[3]) >>
-                    16u;
-                a = alphaAll;
-            } else {
-                // alpha-weighted, so transparent texels lend no colour to the edge
-                std::uint64_t sa = 0;
-                std::uint64_t sr = 0;
-                std::uint64_t sg = 0;
-                std::uint64_t sb = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const std::uint64_t wa = static_cast<std::uint64_t>(w[k]) * (p[k] >> 24u);
-                    sa += wa;
-                    sr += wa * PixelR(p[k]);
-                    sg += wa * PixelG(p[k]);
-                    sb += wa * PixelB(p[k]);
-                }
-                if (sa == 0) {
-                    continue;
-                }
-                r = static_cast<unsigned>(sr / sa);
-                g = static_cast<unsigned>(sg / sa);
-                b = static_cast<unsigned>(sb / sa);
-                a = static_cast<unsigned>(sa >> 16u);
-            }
-            BlendPixel(row[i], (r * tintR) >> 8u, (g * tintG) >> 8u, (b * tintB) >> 8u, (a * tintA) >> 8u);
-        }
-    }
+    job.fixedStep = static_cast<std::int64_t>(dudx * static_cast<float>(tw) * 65536.0f);
+    Submit({job});
     return true;
 }
 
@@ -593,23 +779,61 @@ void Rasterizer::FillRect(const PixelRect& rect, Rgba colour) {
         return;
     }
     const Pixel p = ToPixel(colour);
-    if (PixelA(p) == 255) {
-        ClearRect(r, p);
-        return;
-    }
-    for (int y = r.y0; y < r.y1; ++y) {
-        Pixel* row = m_target->Row(y);
-        for (int x = r.x0; x < r.x1; ++x) {
-            BlendPixel(row[x], PixelR(p), PixelG(p), PixelB(p), PixelA(p));
-        }
-    }
+    Submit({RectJob{r, p, PixelA(p) != 255}});
 }
 
 void Rasterizer::ClearRect(const PixelRect& rect, Pixel value) {
     const PixelRect r = rect.Intersect(m_clip);
-    for (int y = r.y0; y < r.y1; ++y) {
-        std::fill(m_target->Row(y) + r.x0, m_target->Row(y) + r.x1, value);
+    if (r.Empty()) {
+        return;
     }
+    Submit({RectJob{r, value, false}});
+}
+
+Rasterizer::~Rasterizer() {
+    Paint(nullptr);
+}
+
+void Rasterizer::Submit(Command&& command) {
+    if (m_recording) {
+        m_commandAreas.push_back(command.Area());
+        m_commands.push_back(std::move(command));
+        return;
+    }
+    const PixelRect all{0, 0, m_target->Width(), m_target->Height()};
+    std::visit([&](const auto& job) { PaintRows(*m_target, job, all); }, command.job);
+}
+
+void Rasterizer::BeginRecording() {
+    m_recording = true;
+}
+
+void Rasterizer::Paint(RasterWorkers* workers) {
+    if (!m_recording) {
+        return;
+    }
+    m_recording = false;
+    const int height = m_target->Height();
+    const int threads = workers != nullptr ? workers->Threads() : 1;
+    // several bands per thread, so a thread that finishes early takes another
+    const int bands = std::clamp(threads == 1 ? 1 : threads * 4, 1, std::max(1, height));
+    const int rowsPerBand = (height + bands - 1) / bands;
+    auto paintBand = [&](int band) {
+        const PixelRect rows{0, band * rowsPerBand, m_target->Width(),
+                             std::min(height, (band + 1) * rowsPerBand)};
+        for (std::size_t i = 0; i < m_commands.size(); ++i) {
+            if (m_commandAreas[i].y0 < rows.y1 && m_commandAreas[i].y1 > rows.y0) {
+                std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, m_commands[i].job);
+            }
+        }
+    };
+    if (workers != nullptr) {
+        workers->Run(bands, paintBand);
+    } else {
+        paintBand(0);
+    }
+    m_commands.clear();
+    m_commandAreas.clear();
 }
 
 } // namespace varo

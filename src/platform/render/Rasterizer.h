@@ -3,6 +3,8 @@
 #include "platform/Math.h"
 #include "platform/render/Image.h"
 
+#include <vector>
+
 namespace varo {
 
 // A rectangle of whole pixels in image coordinates (rows downwards), half open: x0 <= x < x1.
@@ -32,14 +34,27 @@ struct RasterVertex {
 
 enum class TextureFilter { Nearest, Bilinear };
 
+class RasterWorkers;
+
 // Software drawing into an image: triangles and quads, flat or textured, blended over what is
 // there with straight alpha. Shared edges follow the top-left rule, so the two triangles of a
 // quad never blend a pixel twice.
+//
+// Each call is worked out in full (edges, gradients, texture level) on the calling thread, then
+// painted row by row. While recording, the painting waits for Paint, which splits the target
+// into bands of rows over worker threads: every band paints every call in order and writes only
+// its own rows, so a pixel comes out the same on any number of threads.
 class Rasterizer {
 public:
     explicit Rasterizer(Image& target);
+    ~Rasterizer();
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
 
     Image& Target() { return *m_target; }
+    // Draws into another image from here on (with the whole of it as the clip); what was kept
+    // for the last one is painted first. Keeps its storage, so one rasteriser serves many frames.
+    void SetTarget(Image& target);
     void SetClip(const PixelRect& clip);
     const PixelRect& Clip() const { return m_clip; }
     void SetFilter(TextureFilter filter) { m_filter = filter; }
@@ -53,12 +68,24 @@ public:
     void FillRect(const PixelRect& rect, Rgba colour);  // blended
     void ClearRect(const PixelRect& rect, Pixel value); // overwritten
 
+    // From here on calls are kept until Paint.
+    void BeginRecording();
+    bool Recording() const { return m_recording; }
+    // Paints the kept calls in order, in bands over the workers' threads (on this thread alone
+    // without workers), and stops recording.
+    void Paint(RasterWorkers* workers);
+
 private:
+    struct Command;
     bool UprightQuad(const RasterVertex* v, const Image* texture);
+    void Submit(Command&& command);
 
     Image* m_target;
     PixelRect m_clip;
     TextureFilter m_filter = TextureFilter::Bilinear;
+    bool m_recording = false;
+    std::vector<Command> m_commands;
+    std::vector<PixelRect> m_commandAreas; // beside the calls, so a band skips others' quickly
 };
 
 } // namespace varo

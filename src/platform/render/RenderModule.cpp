@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace varo {
@@ -47,10 +48,13 @@ void DrawSky(Rasterizer& raster, const PixelRect& area) {
 
 } // namespace
 
-RenderModule::RenderModule(std::unique_ptr<RenderBackend> backend) : m_backend(std::move(backend)) {
+RenderModule::RenderModule(std::unique_ptr<RenderBackend> backend)
+    : m_backend(std::move(backend)),
+      m_workers(std::make_unique<RasterWorkers>(RasterWorkers::DefaultThreads())) {
     if (!m_backend) {
         m_backend = std::make_unique<OffscreenBackend>();
     }
+    m_raster = std::make_unique<Rasterizer>(m_drawing);
     Display::Attach(m_backend.get());
     ScreenCapture::SetHandler([this](const std::filesystem::path& file) { return Capture(file); });
     m_lastFrameEnd = std::chrono::steady_clock::now();
@@ -79,15 +83,24 @@ void RenderModule::RemoveScreenPass(int id) {
     std::erase_if(m_passes, [id](const Pass& p) { return p.id == id; });
 }
 
+void RenderModule::SetDrawThreads(int threads) {
+    if (threads != m_workers->Threads()) {
+        m_workers = std::make_unique<RasterWorkers>(threads);
+    }
+}
+
 void RenderModule::DrawCamera(Camera& camera, Image& frame) {
     Camera::SetTargetSize(frame.Width(), frame.Height());
-    Rasterizer raster(frame);
+    std::optional<Rasterizer> nested; // a camera drawn while another one is being drawn
+    Rasterizer& raster = m_raster->Recording() ? nested.emplace(frame) : *m_raster;
+    raster.SetTarget(frame);
     raster.SetFilter(Display::QualityLevel() == 0 ? TextureFilter::Nearest : TextureFilter::Bilinear);
     const PixelRect area = ImageRectOf(camera, frame.Height());
     raster.SetClip(area);
     if (raster.Clip().Empty()) {
         return;
     }
+    raster.BeginRecording();
     switch (camera.clearMode) {
     case CameraClear::Sky:
         DrawSky(raster, raster.Clip());
@@ -132,6 +145,7 @@ void RenderModule::DrawCamera(Camera& camera, Image& frame) {
     for (const SortEntry& e : entries) {
         Engine::Guard(*e.renderer, "Draw", [&] { e.renderer->Draw(context); });
     }
+    raster.Paint(m_workers.get());
 
     if (Display::QualityLevel() >= 2) {
         for (const auto& component : camera.Object().Components()) {
@@ -151,8 +165,17 @@ void RenderModule::DrawFrame(Engine& engine, bool withGui) {
         m_drawing.Resize(width, height);
     }
     if (m_worldDrawn) {
-        m_drawing.Fill(PackPixel(0, 0, 0, 255));
-        for (Camera* camera : Camera::All()) {
+        // under a camera that paints its whole view first, black would never show
+        Camera::SetTargetSize(width, height);
+        const std::vector<Camera*> cameras = Camera::All();
+        const bool covered = std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) {
+            return c->clearMode != CameraClear::None &&
+                   ImageRectOf(*c, height) == PixelRect{0, 0, width, height};
+        });
+        if (!covered) {
+            m_drawing.Fill(PackPixel(0, 0, 0, 255));
+        }
+        for (Camera* camera : cameras) {
             DrawCamera(*camera, m_drawing);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/EngineModule.h"
 #include "platform/render/Image.h"
+#include "platform/render/RasterWorkers.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/ScreenDraw.h"
 
@@ -52,6 +53,10 @@ public:
     // runs whose frames nobody looks at; a capture still draws the whole frame.
     void SetWorldDrawn(bool drawn) { m_worldDrawn = drawn; }
     bool WorldDrawn() const { return m_worldDrawn; }
+    // How many threads paint a camera's view, in bands of rows (one per core unless set; the
+    // pixels are the same for any number).
+    void SetDrawThreads(int threads);
+    int DrawThreads() const { return m_workers->Threads(); }
     // Draws one camera into an image of the frame's size (tests, tools).
     void DrawCamera(Camera& camera, Image& frame);
 
@@ -67,6 +72,8 @@ private:
     };
 
     std::unique_ptr<RenderBackend> m_backend;
+    std::unique_ptr<RasterWorkers> m_workers;
+    std::unique_ptr<Rasterizer> m_raster; // kept, so its list of calls is not grown every frame
     Image m_drawing;
     Image m_presented;
     std::vector<Pass> m_passes;
