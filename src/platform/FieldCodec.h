@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Curve.h"
+#include "platform/JsonReader.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
@@ -110,7 +111,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) {
             return ctx.Fail(std::string("expected a number, got ") + JsonTypeName(j));
         }
-        out = static_cast<T>(j.get<double>());
+        const double v = j.get<double>();
+        if (std::abs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
+            return ctx.Fail("number " + JsonPreview(j) + " is out of range");
+        }
+        out = static_cast<T>(v);
         return true;
     }
     static Json Write(const T& v) { return v; }
@@ -197,8 +202,14 @@ struct FieldCodec<E> {
             return ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (expected one of " + names + ")");
         }
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
-            return true;
+            // A number must be one of the described values: anything else is no value of E.
+            for (const EnumEntry& e : entries) {
+                if (j.get<long long>() == e.value) {
+                    out = static_cast<E>(e.value);
+                    return true;
+                }
+            }
+            return ctx.Fail("enumeration value " + JsonPreview(j) + " is out of range");
         }
         return ctx.Fail(std::string("expected an enumeration name, got ") + JsonTypeName(j));
     }
@@ -217,6 +228,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !DescribedEnum<T>>> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
         if (!j.is_number_integer()) {
             return ctx.Fail(std::string("expected an integer enumeration value, got ") + JsonTypeName(j));
+        }
+        if (j.get<long long>() < std::numeric_limits<int>::min() || j.get<long long>() > std::numeric_limits<int>::max()) {
+            return ctx.Fail("enumeration value " + JsonPreview(j) + " is out of range");
         }
         out = static_cast<T>(j.get<int>());
         return true;

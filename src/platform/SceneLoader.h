@@ -35,6 +35,13 @@ struct InstantiateOptions {
 // skipped and the rest loads.
 class SceneLoader {
 public:
+    // Limits that keep hostile data from exhausting memory or the stack; real levels stay far
+    // below them. Past a limit the objects are left out with one problem and the rest loads.
+    static constexpr int kMaxTemplateDepth = 16;             // templates inside templates
+    static constexpr int kMaxObjectDepth = 256;              // objects inside objects, templates included
+    static constexpr std::size_t kMaxObjectsPerBuild = 25000; // objects made by one scene load or copy
+
+    // Through the shared JSON reader (platform/JsonReader.h).
     static std::optional<Json> ReadJsonFile(const std::filesystem::path& file, std::vector<LoadProblem>& problems);
 
     // Builds a scene document into `scene`, resolves its references, then activates the new

@@ -228,7 +228,17 @@ bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
 }
 
 std::string SceneObject::Path() const {
-    return m_parent ? m_parent->Path() + "/" + m_name : m_name;
+    // A loop, not recursion: a tree built in code can be deeper than the stack.
+    std::vector<const std::string*> names;
+    for (const SceneObject* at = this; at != nullptr; at = at->m_parent) {
+        names.push_back(&at->m_name);
+    }
+    std::string path = *names.back();
+    for (auto it = names.rbegin() + 1; it != names.rend(); ++it) {
+        path += "/";
+        path += **it;
+    }
+    return path;
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
