@@ -1,29 +1,30 @@
 #include "main/DataCheck.h"
 
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/input/InputMap.h"
+#include "platform/render/Sprite.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <set>
 
-#include "platform/Engine.h"
-#include "platform/anim/AnimatorController.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/input/InputMap.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/render/Sprite.h"
-
 namespace varo {
 
 namespace {
-std::vector<std::filesystem::path> FilesWith(const std::filesystem::path& dir, std::initializer_list<const char*> extensions) {
+std::vector<std::filesystem::path> FilesWith(const std::filesystem::path& dir,
+                                             std::initializer_list<const char*> extensions) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         return files;
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.is_regular_file() && std::find(extensions.begin(), extensions.end(), entry.path().extension()) !=
-                                               extensions.end()) {
+        if (entry.is_regular_file() &&
+            std::find(extensions.begin(), extensions.end(), entry.path().extension()) != extensions.end()) {
             files.push_back(entry.path());
         }
     }

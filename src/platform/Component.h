@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/Ref.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/Ref.h"
 
 namespace varo {
 

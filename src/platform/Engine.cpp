@@ -33,8 +33,8 @@ std::string DescribeException(std::exception_ptr error) {
 
 void LogHookException(const Component& component, const char* hook, std::exception_ptr error) {
     const std::string from = component.DataFile().empty() ? "" : " (from " + component.DataFile() + ")";
-    Log::Error("Exception in " + std::string(component.TypeName()) + "." + hook + ": " + DescribeException(error) +
-               from);
+    Log::Error("Exception in " + std::string(component.TypeName()) + "." + hook + ": " +
+               DescribeException(error) + from);
 }
 
 Engine::Engine(EngineConfig config) : m_config(std::move(config)) {

@@ -229,7 +229,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !DescribedEnum<T>>> {
         if (!j.is_number_integer()) {
             return ctx.Fail(std::string("expected an integer enumeration value, got ") + JsonTypeName(j));
         }
-        if (j.get<long long>() < std::numeric_limits<int>::min() || j.get<long long>() > std::numeric_limits<int>::max()) {
+        if (j.get<long long>() < std::numeric_limits<int>::min() ||
+            j.get<long long>() > std::numeric_limits<int>::max()) {
             return ctx.Fail("enumeration value " + JsonPreview(j) + " is out of range");
         }
         out = static_cast<T>(j.get<int>());

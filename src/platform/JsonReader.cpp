@@ -61,7 +61,8 @@ void Locate(std::string_view text, std::size_t byte, JsonReadError& error) {
 // "syntax error ..." (the place is given in our own form).
 std::string LibraryMessage(const std::string& what) {
     std::string message = what;
-    if (const std::size_t tag = message.find("] "); message.starts_with("[json.exception") && tag != std::string::npos) {
+    if (const std::size_t tag = message.find("] ");
+        message.starts_with("[json.exception") && tag != std::string::npos) {
         message.erase(0, tag + 2);
     }
     if (message.starts_with("parse error")) {
@@ -110,7 +111,8 @@ public:
             frame.key = k;
             // The parser stands just past the key's closing quote: point at its opening one.
             const std::size_t end = CurrentOffset();
-            return Fail(end >= k.size() + 2 ? end - k.size() - 2 : 0, "the key \"" + k + "\" appears twice in one object");
+            return Fail(end >= k.size() + 2 ? end - k.size() - 2 : 0,
+                        "the key \"" + k + "\" appears twice in one object");
         }
         frame.key = std::move(k);
         return true;
@@ -191,8 +193,8 @@ private:
 
     bool Open(J&& empty) {
         if (m_stack.size() >= kMaxJsonDepth) {
-            return Fail(CurrentOffset() == 0 ? 0 : CurrentOffset() - 1, "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
-                                             " levels");
+            return Fail(CurrentOffset() == 0 ? 0 : CurrentOffset() - 1,
+                        "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         }
         // Only the innermost container grows, so the pointers held for the outer ones stay valid.
         J* container = Place(std::move(empty));
@@ -284,7 +286,8 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, JsonReadError& er
     return ParseJsonAs<nlohmann::json>(text, error);
 }
 
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::vector<LoadProblem>& problems) {
+std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
+                                           std::vector<LoadProblem>& problems) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         problems.push_back({file.string(), "", "", "cannot open the file"});

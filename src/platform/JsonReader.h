@@ -41,7 +41,8 @@ std::optional<J> ParseJsonAs(std::string_view text, JsonReadError& error);
 std::optional<nlohmann::json> ParseJson(std::string_view text, JsonReadError& error);
 
 // Reads a whole file; problems name the file, line, column and field.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::vector<LoadProblem>& problems);
+std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
+                                           std::vector<LoadProblem>& problems);
 // The same for callers that report text: "file:line:column: field "f": message".
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error);
 
@@ -50,6 +51,7 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, st
 inline constexpr std::size_t kJsonPreviewLength = 120;
 inline constexpr int kJsonPreviewDepth = 3;
 template <class J>
-std::string JsonPreview(const J& value, std::size_t maxLength = kJsonPreviewLength, int maxDepth = kJsonPreviewDepth);
+std::string JsonPreview(const J& value, std::size_t maxLength = kJsonPreviewLength,
+                        int maxDepth = kJsonPreviewDepth);
 
 } // namespace varo

@@ -17,7 +17,6 @@ namespace varo {
 
 namespace {
 
-
 // The running engine's templates by name, read from its data folder.
 struct Templates {
     std::map<std::string, Json> byName;

@@ -1,21 +1,22 @@
 #include "platform/SceneManager.h"
 
-#include <algorithm>
-#include <fstream>
-#include <optional>
-
 #include "platform/Component.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
 
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
 namespace varo {
 
 namespace {
 
 // build.json: {"scenes": ["name", ...]}; a wrong entry is reported and left out.
-std::vector<std::string> ReadBuildList(const Json& doc, const std::string& file, std::vector<LoadProblem>& problems) {
+std::vector<std::string> ReadBuildList(const Json& doc, const std::string& file,
+                                       std::vector<LoadProblem>& problems) {
     std::vector<std::string> list;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         problems.push_back({file, "", "scenes", "the build list needs a \"scenes\" array of scene names"});
@@ -56,9 +57,13 @@ SceneManager::SceneManager(std::filesystem::path dataDir) : m_dataDir(std::move(
     }
 }
 
-SceneManager::~SceneManager() { UnloadAll(); }
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
 
-Scene* SceneManager::ActiveScene() const { return m_active; }
+Scene* SceneManager::ActiveScene() const {
+    return m_active;
+}
 
 bool SceneManager::SetActiveScene(Scene* scene) {
     if (scene == nullptr || !scene->IsLoaded()) {
@@ -135,8 +140,8 @@ Scene* SceneManager::LoadFromData(const std::string& name, LoadMode mode) {
     // New objects made by hooks during the load land in the scene being loaded.
     m_active = &scene;
     SceneLoader::BuildScene(*doc, file.string(), scene, problems);
-    const bool previousLoaded = std::any_of(m_scenes.begin(), m_scenes.end(),
-                                            [&](const auto& s) { return s.get() == previous; });
+    const bool previousLoaded =
+        std::any_of(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == previous; });
     if (mode == LoadMode::Additive && previousLoaded && m_active == &scene) {
         m_active = previous;
     }

@@ -1,6 +1,7 @@
 #include "platform/JsonReader.h"
 #include "platform/SceneLoader.h"
 #include "platform/TypeRegistry.h"
+#include "platform/input/InputMap.h"
 #include "support/EngineFixture.h"
 
 #include <cstdio>
@@ -43,7 +44,8 @@ TEST(JsonReaderTest, DamagedTextIsRefusedWithLineColumnAndField) {
         {"{\n  \"objects\": [{\"position\": [1, 1e400]}]\n}", 2, 32, "objects[0].position[1]",
          "number 1e400 is out of range"},
         {"{\"a\": -1e999}", 1, 7, "a", "out of range"},
-        {"{\n  \"a\": {\"b\": 1,\n         \"b\": 2}\n}", 3, 10, "a.b", "the key \"b\" appears twice in one object"},
+        {"{\n  \"a\": {\"b\": 1,\n         \"b\": 2}\n}", 3, 10, "a.b",
+         "the key \"b\" appears twice in one object"},
         {"[{\"k\": 1}, {\"k\": 2, \"k\": 3}]", 1, 21, "[1].k", "appears twice"},
         {Nested(kMaxJsonDepth + 1), 1, kMaxJsonDepth + 1, "...[0][0]", "nest deeper than 512 levels"},
         {Nested(7000), 1, kMaxJsonDepth + 1, "...[0][0]", "nest deeper than 512 levels"},
@@ -58,9 +60,11 @@ TEST(JsonReaderTest, DamagedTextIsRefusedWithLineColumnAndField) {
         EXPECT_EQ(error.column, c.column) << c.text.substr(0, 60);
         // A deep document's path is cut to its innermost part.
         const bool cut = std::string_view(c.field).starts_with("...");
-        EXPECT_TRUE(cut ? error.field.starts_with(c.field) && error.field.size() <= 64 : error.field == c.field)
+        EXPECT_TRUE(cut ? error.field.starts_with(c.field) && error.field.size() <= 64
+                        : error.field == c.field)
             << c.text.substr(0, 60) << ": " << error.field;
-        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text.substr(0, 60) << ": " << error.message;
+        EXPECT_NE(error.message.find(c.message), std::string::npos)
+            << c.text.substr(0, 60) << ": " << error.message;
     }
 }
 
@@ -95,12 +99,26 @@ TEST(JsonReaderTest, PreviewIsBoundedInDepthAndLength) {
     EXPECT_LE(JsonPreview(wide).size(), kJsonPreviewLength + 3);
 }
 
+TEST(JsonReaderTest, MessagesAboutADeepValueStayShort) {
+    Json doc = Json::parse(R"({"inputs": [{"name": "Jump", "positive": [0]}]})");
+    Json* at = &doc["inputs"][0]["positive"][0];
+    for (int i = 0; i < 7000; ++i) {
+        *at = Json::array({0});
+        at = &(*at)[0];
+    }
+    std::vector<std::string> problems;
+    InputMap::Parse(doc, "input.json", problems);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems.front().find("unknown control [[[[...]]]]"), std::string::npos) << problems.front();
+}
+
 // A data folder of the test's own, for the loader's limits.
 class HostileData : public EngineTest {
 protected:
     EngineConfig MakeConfig() override {
-        m_dir = std::filesystem::temp_directory_path() / ("varo-hostile-" + std::to_string(::getpid()) + "-" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = std::filesystem::temp_directory_path() /
+                ("varo-hostile-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         WriteFile(m_dir / "build.json", R"({"scenes": ["S"]})");
         EngineConfig config = EngineTest::MakeConfig();
@@ -123,11 +141,13 @@ protected:
 };
 
 TEST_F(HostileData, TemplateIncludingItselfStopsAtTheObjectBudget) {
-    WriteFile(m_dir / "templates" / "Three.json",
-              R"({"name": "T", "children": [{"template": "Three"}, {"template": "Three"}, {"template": "Three"}]})");
+    WriteFile(
+        m_dir / "templates" / "Three.json",
+        R"({"name": "T", "children": [{"template": "Three"}, {"template": "Three"}, {"template": "Three"}]})");
     WriteFile(m_dir / "scenes" / "S.json", R"({"objects": [{"template": "Three"}, {"name": "After"}]})");
     SceneLoader::CheckTemplateFile(m_dir / "templates" / "Three.json", problems);
-    const std::string budget = "more than " + std::to_string(SceneLoader::kMaxObjectsPerBuild) + " objects in one load";
+    const std::string budget =
+        "more than " + std::to_string(SceneLoader::kMaxObjectsPerBuild) + " objects in one load";
     EXPECT_NE(ProblemTexts().find(budget), std::string::npos) << ProblemTexts().substr(0, 400);
     problems.clear();
 
@@ -191,7 +211,8 @@ TEST_F(HostileData, BuildListOfTheWrongTypeIsReported) {
 // Scenes are read through the same reader when the game loads them: a damaged one is refused
 // and the game keeps running.
 TEST_F(HostileData, DamagedSceneIsRefusedAtLoadWithItsPlace) {
-    WriteFile(m_dir / "scenes" / "S.json", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [0, 1e400]}]}");
+    WriteFile(m_dir / "scenes" / "S.json",
+              "{\"objects\": [\n  {\"name\": \"A\", \"position\": [0, 1e400]}]}");
     EXPECT_EQ(GetEngine().Scenes().LoadSceneNow("S"), nullptr);
     EXPECT_TRUE(Logged(log, "S.json:2:33: field \"objects[0].position[1]\": number 1e400 is out of range"));
     Step(2);
@@ -230,7 +251,8 @@ TEST_F(HostileData, ValuesOutOfTheirRangeAreRefused) {
         EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << problems[0].Text();
     }
     problems.clear();
-    Scene& scene = LoadSceneJson(R"({"objects": [{"name": "P", "components": [{"type": "HostileProbe", "shade": 2}]}]})");
+    Scene& scene = LoadSceneJson(
+        R"({"objects": [{"name": "P", "components": [{"type": "HostileProbe", "shade": 2}]}]})");
     ASSERT_TRUE(problems.empty());
     EXPECT_EQ(scene.FindPath("P")->GetComponent<HostileProbe>()->shade, Shade::Dark);
 }
@@ -266,7 +288,8 @@ TEST(DataCheckTest, EveryDamagedFileIsNamedWithLineAndColumn) {
         {"{\n  \"x\": 1,\n  \"x\": 2\n}", ":3:3", "field \"x\": the key \"x\" appears twice in one object"},
         {Nested(7000), ":1:513", "nest deeper than 512 levels"},
     };
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("varo-check-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("varo-check-" + std::to_string(::getpid()));
     for (const char* file : files) {
         for (const auto& damage : damages) {
             std::filesystem::remove_all(dir);

@@ -2,7 +2,6 @@
 
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
-
 #include "platform/files/DataFolder.h"
 
 #include <fstream>
