@@ -305,5 +305,18 @@ TEST(DataCheckTest, EveryDamagedFileIsNamedWithLineAndColumn) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(DataCheckTest, ABrokenSpriteImageFailsTheCheck) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("varo-check-png-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    WriteFile(dir / "build.json", R"({"scenes": []})");
+    WriteFile(dir / "sprites" / "Cracked.png", "not an image");
+    int status = 0;
+    const std::string out = RunCheck(dir, status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("Cracked.png"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace varo::test
