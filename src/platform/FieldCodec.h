@@ -75,6 +75,23 @@ struct FieldCodec; // Read(const Json&, T&, ReadContext&) -> bool, Write(const T
 
 const char* JsonTypeName(const Json& j);
 
+// An integer that fits an int (an unsigned one past INT_MAX or a float does not).
+inline std::optional<int> JsonInt(const Json& j) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<unsigned long long>();
+        return v <= static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                   ? std::optional<int>(static_cast<int>(v))
+                   : std::nullopt;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
+                   ? std::optional<int>(static_cast<int>(v))
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 template <>
 struct FieldCodec<bool> {
     static bool Read(const Json& j, bool& out, ReadContext& ctx) {
@@ -203,8 +220,9 @@ struct FieldCodec<E> {
         }
         if (j.is_number_integer()) {
             // A number must be one of the described values: anything else is no value of E.
+            const std::optional<int> number = JsonInt(j);
             for (const EnumEntry& e : entries) {
-                if (j.get<long long>() == e.value) {
+                if (number == e.value) {
                     out = static_cast<E>(e.value);
                     return true;
                 }
@@ -229,11 +247,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !DescribedEnum<T>>> {
         if (!j.is_number_integer()) {
             return ctx.Fail(std::string("expected an integer enumeration value, got ") + JsonTypeName(j));
         }
-        if (j.get<long long>() < std::numeric_limits<int>::min() ||
-            j.get<long long>() > std::numeric_limits<int>::max()) {
+        const std::optional<int> number = JsonInt(j);
+        if (!number) {
             return ctx.Fail("enumeration value " + JsonPreview(j) + " is out of range");
         }
-        out = static_cast<T>(j.get<int>());
+        out = static_cast<T>(*number);
         return true;
     }
     static Json Write(const T& v) { return static_cast<int>(v); }

@@ -242,6 +242,7 @@ TEST_F(HostileData, ValuesOutOfTheirRangeAreRefused) {
     } cases[] = {
         {R"({"type": "HostileProbe", "shade": 1})", "enumeration value 1 is out of range"},
         {R"({"type": "HostileProbe", "shade": 4294967298})", "enumeration value 4294967298 is out of range"},
+        {R"({"type": "HostileProbe", "shade": 18446744073709551614})", "is out of range"},
         {R"({"type": "HostileProbe", "size": 1e300})", "number 1e+300 is out of range"},
     };
     for (const auto& c : cases) {
