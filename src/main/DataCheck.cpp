@@ -1,30 +1,50 @@
 #include "main/DataCheck.h"
 
-#include <algorithm>
-
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/input/InputMap.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/render/Sprite.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <set>
 
 namespace varo {
 
 namespace {
-std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
+std::vector<std::filesystem::path> FilesWith(const std::filesystem::path& dir,
+                                             std::initializer_list<const char*> extensions) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         return files;
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+        if (entry.is_regular_file() &&
+            std::find(extensions.begin(), extensions.end(), entry.path().extension()) != extensions.end()) {
             files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
+    return FilesWith(dir, {".json"});
+}
+
+// Every sprite of sprites/ (an image, a description, or both), read the way the game reads it.
+void LoadEverySprite(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& file : FilesWith(dir, {".json", ".png"})) {
+        names.insert(file.stem().string());
+    }
+    for (const std::string& name : names) {
+        SpriteLibrary::Get(name);
+    }
 }
 } // namespace
 
@@ -35,6 +55,7 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
         // The engine reads layers.json and build.json; its own errors are problems too.
         LogCapture capture;
         Engine engine(EngineConfig{dataDir, true});
+        LoadEverySprite(dataDir / "sprites");
         for (const std::string& text : capture.Texts(LogLevel::Error)) {
             lines.push_back(text);
         }

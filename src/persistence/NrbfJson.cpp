@@ -1,11 +1,14 @@
 #include "persistence/NrbfJson.h"
 
+#include "platform/JsonReader.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -827,35 +830,17 @@ NrbfResult<std::string> NrbfJson::Dump(const NrbfValue& graph) {
 }
 
 NrbfResult<NrbfValue> NrbfJson::Parse(std::string_view text) {
-    std::vector<std::set<std::string>> keys;
-    std::optional<std::string> duplicate;
-    const J::parser_callback_t noteKeys = [&](int /*depth*/, J::parse_event_t event, J& parsed) {
-        if (event == J::parse_event_t::object_start) {
-            keys.emplace_back();
-        } else if (event == J::parse_event_t::object_end && !keys.empty()) {
-            keys.pop_back();
-        } else if (event == J::parse_event_t::key && !keys.empty() && !duplicate &&
-                   !keys.back().insert(parsed.get<std::string>()).second) {
-            duplicate = parsed.get<std::string>();
+    JsonReadError error;
+    std::optional<OrderedJson> document = ParseJsonAs<OrderedJson>(text, error);
+    if (!document) {
+        std::string message =
+            "parse error at line " + std::to_string(error.line) + ", column " + std::to_string(error.column);
+        if (!error.field.empty()) {
+            message += ", field \"" + error.field + "\"";
         }
-        return true;
-    };
-    OrderedJson document;
-    try {
-        document = OrderedJson::parse(text.begin(), text.end(), noteKeys);
-    } catch (const OrderedJson::parse_error& error) {
-        std::string message = error.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (const std::size_t tag = message.find("] ");
-            message.starts_with("[json.exception") && tag != std::string::npos) {
-            message.erase(0, tag + 2);
-        }
-        return NrbfError{message, error.byte};
+        return NrbfError{message + ": " + error.message, error.byte};
     }
-    if (duplicate) {
-        return NrbfError{"the key \"" + *duplicate + "\" appears twice in one object"};
-    }
-    return FromJson(document);
+    return FromJson(*document);
 }
 
 } // namespace varo

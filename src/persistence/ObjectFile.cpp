@@ -99,6 +99,10 @@ NrbfResult<NrbfValue> ObjectFile::ReadObjectFromFile(const std::filesystem::path
     if (failed) {
         return FileError("read", path, error);
     }
+    if (bytes.empty()) {
+        // Said plainly: a save cut off before its first byte is a common case (a full disk, a crash).
+        return NrbfError{path.string() + " is empty (0 bytes)"};
+    }
     NrbfResult<NrbfValue> graph = NrbfReader::Read(bytes);
     if (!graph) {
         return NrbfError{path.string() + ": " + graph.Error().message, graph.Error().offset};

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/Ref.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/Ref.h"
 
 namespace varo {
 
@@ -83,6 +83,11 @@ public:
     std::uint64_t CreationSequence() const { return m_sequence; }
     int ExecutionOrder() const { return m_executionOrder; }
 
+    // The scene or template file this component was read from (empty when made in code); errors
+    // in its hooks name it.
+    const std::string& DataFile() const { return m_dataFile; }
+    void SetDataFile(std::string file) { m_dataFile = std::move(file); }
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -99,6 +104,7 @@ private:
     bool m_destroyPending = false;
     bool m_destroyedHookDone = false;
     std::uint8_t m_missingHooks = 0;
+    std::string m_dataFile;
 };
 
 } // namespace varo

@@ -32,8 +32,9 @@ std::string DescribeException(std::exception_ptr error) {
 }
 
 void LogHookException(const Component& component, const char* hook, std::exception_ptr error) {
+    const std::string from = component.DataFile().empty() ? "" : " (from " + component.DataFile() + ")";
     Log::Error("Exception in " + std::string(component.TypeName()) + "." + hook + ": " +
-               DescribeException(error));
+               DescribeException(error) + from);
 }
 
 Engine::Engine(EngineConfig config) : m_config(std::move(config)) {

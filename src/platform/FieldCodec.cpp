@@ -79,7 +79,9 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
         if (!j[i].is_number()) {
             return ctx.Fail("expected numbers in the array, got " + std::string(JsonTypeName(j[i])));
         }
-        out[i] = static_cast<float>(j[i].get<double>());
+        if (!FieldCodec<float>::Read(j[i], out[i], ctx)) {
+            return false;
+        }
     }
     return true;
 }
@@ -127,7 +129,11 @@ bool FieldCodec<Rgba>::Read(const Json& j, Rgba& out, ReadContext& ctx) {
 
 bool FieldCodec<Quat>::Read(const Json& j, Quat& out, ReadContext& ctx) {
     if (j.is_number()) {
-        out = Quat::Euler(0.0f, 0.0f, static_cast<float>(j.get<double>()));
+        float degrees = 0.0f;
+        if (!FieldCodec<float>::Read(j, degrees, ctx)) {
+            return false;
+        }
+        out = Quat::Euler(0.0f, 0.0f, degrees);
         return true;
     }
     float v[4]{};
@@ -140,7 +146,11 @@ bool FieldCodec<Quat>::Read(const Json& j, Quat& out, ReadContext& ctx) {
 
 bool FieldCodec<Curve>::Read(const Json& j, Curve& out, ReadContext& ctx) {
     if (j.is_number()) {
-        out = Curve::Constant(static_cast<float>(j.get<double>()));
+        float value = 0.0f;
+        if (!FieldCodec<float>::Read(j, value, ctx)) {
+            return false;
+        }
+        out = Curve::Constant(value);
         return true;
     }
     if (!j.is_array()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Curve.h"
+#include "platform/JsonReader.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
@@ -74,6 +75,23 @@ struct FieldCodec; // Read(const Json&, T&, ReadContext&) -> bool, Write(const T
 
 const char* JsonTypeName(const Json& j);
 
+// An integer that fits an int (an unsigned one past INT_MAX or a float does not).
+inline std::optional<int> JsonInt(const Json& j) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<unsigned long long>();
+        return v <= static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                   ? std::optional<int>(static_cast<int>(v))
+                   : std::nullopt;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
+                   ? std::optional<int>(static_cast<int>(v))
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 template <>
 struct FieldCodec<bool> {
     static bool Read(const Json& j, bool& out, ReadContext& ctx) {
@@ -110,7 +128,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) {
             return ctx.Fail(std::string("expected a number, got ") + JsonTypeName(j));
         }
-        out = static_cast<T>(j.get<double>());
+        const double v = j.get<double>();
+        if (std::abs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
+            return ctx.Fail("number " + JsonPreview(j) + " is out of range");
+        }
+        out = static_cast<T>(v);
         return true;
     }
     static Json Write(const T& v) { return v; }
@@ -197,8 +219,15 @@ struct FieldCodec<E> {
             return ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (expected one of " + names + ")");
         }
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
-            return true;
+            // A number must be one of the described values: anything else is no value of E.
+            const std::optional<int> number = JsonInt(j);
+            for (const EnumEntry& e : entries) {
+                if (number == e.value) {
+                    out = static_cast<E>(e.value);
+                    return true;
+                }
+            }
+            return ctx.Fail("enumeration value " + JsonPreview(j) + " is out of range");
         }
         return ctx.Fail(std::string("expected an enumeration name, got ") + JsonTypeName(j));
     }
@@ -218,7 +247,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !DescribedEnum<T>>> {
         if (!j.is_number_integer()) {
             return ctx.Fail(std::string("expected an integer enumeration value, got ") + JsonTypeName(j));
         }
-        out = static_cast<T>(j.get<int>());
+        const std::optional<int> number = JsonInt(j);
+        if (!number) {
+            return ctx.Fail("enumeration value " + JsonPreview(j) + " is out of range");
+        }
+        out = static_cast<T>(*number);
         return true;
     }
     static Json Write(const T& v) { return static_cast<int>(v); }

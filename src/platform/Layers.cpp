@@ -1,5 +1,6 @@
 #include "platform/Layers.h"
 
+#include "platform/JsonReader.h"
 #include "platform/ServiceState.h"
 
 #include <algorithm>
@@ -32,8 +33,16 @@ bool Layers::Load(const std::filesystem::path& file, std::string* error) {
         }
         return false;
     }
+    std::string readError;
+    const std::optional<nlohmann::json> parsed = ReadJsonFile(file, readError);
+    if (!parsed) {
+        if (error) {
+            *error = readError;
+        }
+        return false;
+    }
     try {
-        const nlohmann::json doc = nlohmann::json::parse(in);
+        const nlohmann::json& doc = *parsed;
         LayerNames loaded;
         const auto& layers = doc.at("layers");
         if (!layers.is_array() || layers.size() > kCount) {

@@ -1,6 +1,7 @@
 #include "platform/SceneLoader.h"
 
 #include "platform/Engine.h"
+#include "platform/JsonReader.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -15,8 +16,6 @@
 namespace varo {
 
 namespace {
-
-constexpr int kMaxTemplateDepth = 16;
 
 // The running engine's templates by name, read from its data folder.
 struct Templates {
@@ -40,6 +39,9 @@ public:
     Builder(Scene& scene, std::vector<LoadProblem>& problems) : m_scene(scene), m_problems(problems) {}
 
     SceneObject* BuildRoot(const Json& node, const std::string& file, SceneObject* parent) {
+        if (m_objectCount >= SceneLoader::kMaxObjectsPerBuild) {
+            return nullptr;
+        }
         return BuildNode(node, file, parent, Ref<SceneObject>(), true, 0);
     }
 
@@ -100,6 +102,7 @@ private:
     }
 
     SceneObject* CreateObject(const std::string& name, SceneObject* parent, bool buildRoot) {
+        ++m_objectCount;
         SceneObject& object = parent ? SceneObject::Create(name, parent) : m_scene.CreateObject(name);
         if (buildRoot) {
             // Nothing runs until the whole tree exists and its references are set.
@@ -114,8 +117,35 @@ private:
             {file, object ? object->Path() : std::string(), std::move(field), std::move(message)});
     }
 
+    // Refuses the object (once per build) when the build is over its object budget or nests too
+    // deeply, before anything is allocated for it.
+    bool WithinLimits(const std::string& file, SceneObject* parent) {
+        if (m_objectCount >= SceneLoader::kMaxObjectsPerBuild) {
+            if (!m_overBudget) {
+                m_overBudget = true;
+                Problem(file, parent, "children",
+                        "more than " + std::to_string(SceneLoader::kMaxObjectsPerBuild) +
+                            " objects in one load (a template that includes itself?); the rest is left out");
+            }
+            return false;
+        }
+        if (m_objectDepth >= SceneLoader::kMaxObjectDepth) {
+            if (!m_tooDeep) {
+                m_tooDeep = true;
+                Problem(file, parent, "children",
+                        "objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) +
+                            " levels; the deeper ones are left out");
+            }
+            return false;
+        }
+        return true;
+    }
+
     SceneObject* BuildNode(const Json& node, const std::string& file, SceneObject* parent,
                            const Ref<SceneObject>& scope, bool buildRoot, int depth) {
+        if (!WithinLimits(file, parent)) {
+            return nullptr;
+        }
         if (!node.is_object()) {
             m_problems.push_back({file, parent ? parent->Path() : "", "", "an object must be a JSON object"});
             return nullptr;
@@ -138,8 +168,13 @@ private:
             return object;
         }
         const std::string templateName = nameJson.get<std::string>();
-        if (depth >= kMaxTemplateDepth) {
-            Problem(file, object, "template", "templates nest too deeply (a template that contains itself?)");
+        if (depth >= SceneLoader::kMaxTemplateDepth) {
+            if (!m_templatesTooDeep) {
+                m_templatesTooDeep = true;
+                Problem(file, object, "template",
+                        "templates nest deeper than " + std::to_string(SceneLoader::kMaxTemplateDepth) +
+                            " levels (a template that contains itself?)");
+            }
             return object;
         }
         const std::filesystem::path path = TemplatePath(templateName);
@@ -249,9 +284,11 @@ private:
             ctx.field = "scale";
             const Json& s = node["scale"];
             Vec3 scale{1, 1, 1};
+            float f = 1.0f;
             if (s.is_number()) {
-                const float f = static_cast<float>(s.get<double>());
-                t.SetLocalScale({f, f, f});
+                if (FieldCodec<float>::Read(s, f, ctx)) {
+                    t.SetLocalScale({f, f, f});
+                }
             } else if (FieldCodec<Vec3>::Read(s, scale, ctx)) {
                 if (s.size() == 2) {
                     scale.z = 1.0f;
@@ -267,6 +304,7 @@ private:
             if (!children.is_array()) {
                 Problem(file, &object, "children", "expected an array of objects");
             } else {
+                ++m_objectDepth;
                 for (const Json& child : children) {
                     SceneObject* existing = nullptr;
                     if (isOverride && child.is_object() && !child.contains("template") &&
@@ -279,6 +317,7 @@ private:
                         BuildNode(child, file, &object, scope, false, depth);
                     }
                 }
+                --m_objectDepth;
             }
         }
     }
@@ -322,6 +361,7 @@ private:
                     continue;
                 }
                 component = &object.AddComponent(info->create());
+                component->SetDataFile(file);
             }
             ReadContext ctx = MakeContext(file, object, scope);
             for (const auto& [key, value] : entry.items()) {
@@ -349,6 +389,11 @@ private:
     Scene& m_scene;
     std::vector<LoadProblem>& m_problems;
     std::vector<PendingRef> m_refs;
+    std::size_t m_objectCount = 0;
+    int m_objectDepth = 0;
+    bool m_overBudget = false;
+    bool m_tooDeep = false;
+    bool m_templatesTooDeep = false;
 };
 
 void Activate(SceneObject* root) {
@@ -362,17 +407,7 @@ void Activate(SceneObject* root) {
 
 std::optional<Json> SceneLoader::ReadJsonFile(const std::filesystem::path& file,
                                               std::vector<LoadProblem>& problems) {
-    std::ifstream in(file);
-    if (!in) {
-        problems.push_back({file.string(), "", "", "cannot open the file"});
-        return std::nullopt;
-    }
-    try {
-        return Json::parse(in, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        problems.push_back({file.string(), "", "", std::string("not valid JSON: ") + e.what()});
-        return std::nullopt;
-    }
+    return varo::ReadJsonFile(file, problems);
 }
 
 void SceneLoader::BuildScene(const Json& doc, const std::string& file, Scene& scene,

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/FieldCodec.h"
+#include "platform/Math.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/FieldCodec.h"
-#include "platform/Math.h"
 
 namespace varo {
 
@@ -15,9 +15,9 @@ class Scene;
 class SceneObject;
 
 struct InstantiateOptions {
-    SceneObject* parent = nullptr;          // else the root of the active scene
-    std::optional<Vec3> position;           // world position, set before the copy's hooks run
-    std::optional<Quat> rotation;           // world rotation
+    SceneObject* parent = nullptr; // else the root of the active scene
+    std::optional<Vec3> position;  // world position, set before the copy's hooks run
+    std::optional<Quat> rotation;  // world rotation
     std::optional<std::string> name;
 };
 
@@ -35,18 +35,27 @@ struct InstantiateOptions {
 // skipped and the rest loads.
 class SceneLoader {
 public:
-    static std::optional<Json> ReadJsonFile(const std::filesystem::path& file, std::vector<LoadProblem>& problems);
+    // Limits that keep hostile data from exhausting memory or the stack; real levels stay far
+    // below them. Past a limit the objects are left out with one problem and the rest loads.
+    static constexpr int kMaxTemplateDepth = 16;              // templates inside templates
+    static constexpr int kMaxObjectDepth = 256;               // objects inside objects, templates included
+    static constexpr std::size_t kMaxObjectsPerBuild = 25000; // objects made by one scene load or copy
+
+    // Through the shared JSON reader (platform/JsonReader.h).
+    static std::optional<Json> ReadJsonFile(const std::filesystem::path& file,
+                                            std::vector<LoadProblem>& problems);
 
     // Builds a scene document into `scene`, resolves its references, then activates the new
     // objects in tree order (OnCreate, OnEnable). With activate false nothing runs (validation).
-    static void BuildScene(const Json& doc, const std::string& file, Scene& scene, std::vector<LoadProblem>& problems,
-                           bool activate = true);
+    static void BuildScene(const Json& doc, const std::string& file, Scene& scene,
+                           std::vector<LoadProblem>& problems, bool activate = true);
 
     // Copies a template of data/templates into the scene, with its inner references pointing into
     // the copy. Returns null (and logs) if the template cannot be read.
     static SceneObject* Instantiate(std::string_view templateName, const InstantiateOptions& options = {});
     // The same from a node given in code (tests, tools).
-    static SceneObject* InstantiateNode(const Json& node, const std::string& label, const InstantiateOptions& options,
+    static SceneObject* InstantiateNode(const Json& node, const std::string& label,
+                                        const InstantiateOptions& options,
                                         std::vector<LoadProblem>* problems = nullptr);
 
     // Checks a scene or template file without running anything.

@@ -1,35 +1,69 @@
 #include "platform/SceneManager.h"
 
-#include <algorithm>
-#include <fstream>
-#include <optional>
-
 #include "platform/Component.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
 
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
 namespace varo {
+
+namespace {
+
+// build.json: {"scenes": ["name", ...]}; a wrong entry is reported and left out.
+std::vector<std::string> ReadBuildList(const Json& doc, const std::string& file,
+                                       std::vector<LoadProblem>& problems) {
+    std::vector<std::string> list;
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        problems.push_back({file, "", "scenes", "the build list needs a \"scenes\" array of scene names"});
+        return list;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (key != "scenes") {
+            problems.push_back({file, "", key, "unknown key"});
+        }
+    }
+    const Json& scenes = doc["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const std::string field = "scenes[" + std::to_string(i) + "]";
+        if (!scenes[i].is_string() || scenes[i].get<std::string>().empty()) {
+            problems.push_back({file, "", field, "expected a scene name, got " + JsonPreview(scenes[i])});
+        } else {
+            list.push_back(scenes[i].get<std::string>());
+        }
+    }
+    return list;
+}
+
+} // namespace
 
 SceneManager::SceneManager(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {
     const auto buildFile = m_dataDir / "build.json";
-    std::ifstream in(buildFile);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(buildFile, ec)) {
         return;
     }
-    try {
-        Json doc = Json::parse(in);
-        for (const Json& name : doc.at("scenes")) {
-            m_buildList.push_back(name.get<std::string>());
-        }
-    } catch (const std::exception& e) {
-        Log::Error(buildFile.string() + ": cannot read the build list: " + e.what());
+    std::vector<LoadProblem> problems;
+    const std::optional<Json> doc = ReadJsonFile(buildFile, problems);
+    if (doc) {
+        m_buildList = ReadBuildList(*doc, buildFile.string(), problems);
+    }
+    for (const LoadProblem& p : problems) {
+        Log::Error(p.Text());
     }
 }
 
-SceneManager::~SceneManager() { UnloadAll(); }
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
 
-Scene* SceneManager::ActiveScene() const { return m_active; }
+Scene* SceneManager::ActiveScene() const {
+    return m_active;
+}
 
 bool SceneManager::SetActiveScene(Scene* scene) {
     if (scene == nullptr || !scene->IsLoaded()) {
@@ -106,8 +140,8 @@ Scene* SceneManager::LoadFromData(const std::string& name, LoadMode mode) {
     // New objects made by hooks during the load land in the scene being loaded.
     m_active = &scene;
     SceneLoader::BuildScene(*doc, file.string(), scene, problems);
-    const bool previousLoaded = std::any_of(m_scenes.begin(), m_scenes.end(),
-                                            [&](const auto& s) { return s.get() == previous; });
+    const bool previousLoaded =
+        std::any_of(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == previous; });
     if (mode == LoadMode::Additive && previousLoaded && m_active == &scene) {
         m_active = previous;
     }

@@ -1,10 +1,10 @@
 #include "platform/SceneObject.h"
 
-#include <algorithm>
-
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/TypeRegistry.h"
+
+#include <algorithm>
 
 namespace varo {
 
@@ -127,7 +127,8 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActive() {
-    const bool parentActive = m_parent ? m_parent->m_activeInHierarchy : (m_scene != nullptr && m_scene->IsLoaded());
+    const bool parentActive =
+        m_parent ? m_parent->m_activeInHierarchy : (m_scene != nullptr && m_scene->IsLoaded());
     const bool want = m_activeSelf && !m_constructing && !m_destroyPending && parentActive;
     if (want == m_activeInHierarchy) {
         return;
@@ -228,7 +229,17 @@ bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
 }
 
 std::string SceneObject::Path() const {
-    return m_parent ? m_parent->Path() + "/" + m_name : m_name;
+    // A loop, not recursion: a tree built in code can be deeper than the stack.
+    std::vector<const std::string*> names;
+    for (const SceneObject* at = this; at != nullptr; at = at->m_parent) {
+        names.push_back(&at->m_name);
+    }
+    std::string path = *names.back();
+    for (auto it = names.rbegin() + 1; it != names.rend(); ++it) {
+        path += "/";
+        path += **it;
+    }
+    return path;
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
@@ -258,8 +269,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         m_transform.SetRotation(worldRot);
         const Vec3 parentScale = parent ? parent->GetTransform().LossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        m_transform.SetLocalScale(
-            {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y), safeDiv(worldScale.z, parentScale.z)});
+        m_transform.SetLocalScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                                   safeDiv(worldScale.z, parentScale.z)});
     }
     m_transform.MarkChanged();
     RefreshActive();
@@ -308,6 +319,8 @@ int SceneObject::SendMessage(std::string_view operation, const OperationArg& arg
     return received;
 }
 
-int SceneObject::SendMessage(std::string_view operation) { return SendMessage(operation, OperationArg{}); }
+int SceneObject::SendMessage(std::string_view operation) {
+    return SendMessage(operation, OperationArg{});
+}
 
 } // namespace varo

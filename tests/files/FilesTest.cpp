@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 
 namespace varo::test {
@@ -193,6 +194,9 @@ TEST_F(PrefsTest, ADamagedFileStartsEmptyAndIsReplacedWhole) {
     ASSERT_TRUE(Preferences::Save());
     NewRun();
     EXPECT_EQ(Preferences::GetInt("shown"), 4);
+    std::ifstream kept(dir / "preferences.json.damaged");
+    const std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keptText, "{\"shown\": 3, \"done\": ") << "the damaged file is kept, not lost";
 }
 
 } // namespace

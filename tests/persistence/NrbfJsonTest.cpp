@@ -158,11 +158,14 @@ TEST(NrbfJsonTest, TheFormShowsClassesMembersAndValues) {
 
 TEST(NrbfJsonTest, BadDocumentsAreRefusedNamingThePlace) {
     const struct {
-        const char* json;
+        std::string json;
         const char* message;
     } cases[] = {
         {R"({"class": "A", "members": {"X": )", "parse error at line 1, column 33"},
         {R"({"class": "A", "members": {"X": 1, "X": 2}})", "the key \"X\" appears twice in one object"},
+        {R"({"class": "A", "members": {"X": {"Double": 1e400}}})",
+         "line 1, column 44, field \"members.X.Double\": number 1e400 is out of range"},
+        {std::string(7000, '[') + std::string(7000, ']'), "nest deeper than 512 levels"},
         {R"({"class": 3})", "at /class: expected a string"},
         {R"({"class": "A", "memebrs": {}})", "at the root: unknown key \"memebrs\""},
         {R"({"class": "A", "members": {"X": 1.5}})",

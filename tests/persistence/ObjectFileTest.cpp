@@ -134,6 +134,12 @@ TEST_F(ObjectFileTest, ReadingAMissingOrDamagedFileFailsNamingTheFile) {
     ASSERT_FALSE(broken.Ok());
     EXPECT_NE(broken.Error().message.find(damaged.string()), std::string::npos) << broken.Error().message;
     EXPECT_EQ(broken.Error().offset, 5u);
+
+    const fs::path empty = m_folder / "Empty.mbs";
+    std::ofstream{empty};
+    NrbfResult<NrbfValue> nothing = ObjectFile::ReadObjectFromFile(empty);
+    ASSERT_FALSE(nothing.Ok());
+    EXPECT_EQ(nothing.Error().Text(), empty.string() + " is empty (0 bytes)");
 }
 
 TEST_F(ObjectFileTest, DeleteAllGameSavesDeletesTheFolderSavesOnly) {

@@ -1,5 +1,7 @@
 #include "platform/app/Resources.h"
 
+#include "platform/JsonReader.h"
+#include "platform/Log.h"
 #include "platform/files/DataFolder.h"
 
 #include <fstream>
@@ -45,9 +47,10 @@ std::optional<Json> Resources::LoadJson(const std::string& name) {
     if (!text) {
         return std::nullopt;
     }
-    Json doc = Json::parse(*text, nullptr, false, true);
-    if (doc.is_discarded()) {
-        return std::nullopt;
+    JsonReadError error;
+    std::optional<Json> doc = ParseJson(*text, error);
+    if (!doc) {
+        Log::Error(error.Problem(name).Text());
     }
     return doc;
 }

@@ -15,7 +15,8 @@ public:
     static std::optional<std::filesystem::path> Find(const std::string& name);
     // The file's bytes as text; null when there is no such resource.
     static std::optional<std::string> LoadText(const std::string& name);
-    // Null when missing or not valid JSON (comments are allowed).
+    // Null when missing or not valid JSON (comments are allowed); a damaged file is logged with
+    // its line, column and field.
     static std::optional<Json> LoadJson(const std::string& name);
     static std::filesystem::path Folder();
 };

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/Engine.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/ServiceState.h"
 #include "platform/audio/SoundGenerator.h"
@@ -36,13 +37,13 @@ std::filesystem::path SoundsDir() {
 
 std::shared_ptr<const AudioClip> LoadDescriptor(const std::filesystem::path& file, const std::string& name,
                                                 std::vector<std::string>& problems) {
-    std::ifstream in(file);
-    const Json doc = Json::parse(in, nullptr, false, true);
-    if (doc.is_discarded()) {
-        problems.push_back("sounds/" + name + ".json: not valid JSON");
+    std::string error;
+    const std::optional<Json> doc = ReadJsonFile(file, error);
+    if (!doc) {
+        problems.push_back(error);
         return nullptr;
     }
-    return SoundGenerator::Generate(doc, name, problems);
+    return SoundGenerator::Generate(*doc, name, problems);
 }
 
 std::shared_ptr<const AudioClip> Load(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "platform/files/Preferences.h"
 
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/ServiceState.h"
 #include "platform/files/DataFolder.h"
@@ -32,12 +33,21 @@ std::map<std::string, int, std::less<>>& Values() {
     if (!DataFolder::Exists(Preferences::kFileName)) {
         return *s.values;
     }
-    std::ifstream in = DataFolder::OpenRead(Preferences::kFileName);
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!doc.is_object()) {
-        Log::Warning(std::string("Preferences: ") + Preferences::kFileName + " is damaged; starting empty");
+    const std::filesystem::path file = DataFolder::Resolve(Preferences::kFileName);
+    std::string error;
+    const std::optional<nlohmann::json> parsed = ReadJsonFile(file, error);
+    if (!parsed || !parsed->is_object()) {
+        // The next save rewrites the file: keep the damaged one beside it first.
+        std::filesystem::path kept = file;
+        kept += ".damaged";
+        std::error_code ec;
+        std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing, ec);
+        Log::Warning(std::string("Preferences: ") + Preferences::kFileName + " is damaged (" +
+                     (error.empty() ? std::string("not a JSON object") : error) + "); starting empty" +
+                     (ec ? std::string() : ", the damaged file kept as " + kept.filename().string()));
         return *s.values;
     }
+    const nlohmann::json& doc = *parsed;
     for (const auto& [key, value] : doc.items()) {
         if (value.is_number_integer() && value.get<long long>() >= std::numeric_limits<int>::min() &&
             value.get<long long>() <= std::numeric_limits<int>::max()) {

@@ -14,7 +14,7 @@ struct KeyCodeCodec {
     static bool Read(const Json& j, int& out, ReadContext& ctx) {
         auto key = j.is_string() ? KeyFromName(j.get<std::string>()) : std::nullopt;
         if (!key) {
-            return ctx.Fail("unknown key " + j.dump());
+            return ctx.Fail("unknown key " + JsonPreview(j));
         }
         out = static_cast<int>(*key);
         return true;
@@ -32,7 +32,7 @@ struct PadButtonCodec {
             button = static_cast<int>(j.get<long long>());
         }
         if (!button) {
-            return ctx.Fail("unknown pad button " + j.dump());
+            return ctx.Fail("unknown pad button " + JsonPreview(j));
         }
         out = *button;
         return true;

@@ -148,7 +148,7 @@ void InputEntry::Describe(Fields<InputEntry>& f) {
 bool FieldCodec<InputControl>::Read(const Json& j, InputControl& out, ReadContext& ctx) {
     auto control = j.is_string() ? ControlFromName(j.get<std::string>()) : std::nullopt;
     if (!control) {
-        return ctx.Fail("unknown control " + j.dump());
+        return ctx.Fail("unknown control " + JsonPreview(j));
     }
     out = *control;
     return true;

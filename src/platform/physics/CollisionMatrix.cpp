@@ -1,6 +1,7 @@
 #include "platform/physics/CollisionMatrix.h"
 
 #include "platform/Engine.h"
+#include "platform/JsonReader.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/ServiceState.h"
@@ -122,10 +123,12 @@ bool CollisionMatrix::Load(const std::filesystem::path& layersFile) {
     if (!in) {
         return true; // no file: every pair collides (the core reports a missing layers file)
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("collisionMatrix")) {
+    std::string readError;
+    const std::optional<nlohmann::json> parsed = ReadJsonFile(layersFile, readError);
+    if (!parsed || !parsed->is_object() || !parsed->contains("collisionMatrix")) {
         return true; // the core reports a broken file
     }
+    const nlohmann::json& doc = *parsed;
     const std::string where = layersFile.string() + ": collisionMatrix";
     const nlohmann::json& section = doc["collisionMatrix"];
     if (!section.is_object()) {

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/FieldCodec.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/ServiceState.h"
 
@@ -82,10 +83,12 @@ void SortingLayers::Reload() {
     if (!in) {
         return;
     }
-    const Json doc = Json::parse(in, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("sortingLayers")) {
+    std::string readError;
+    const std::optional<Json> parsed = ReadJsonFile(engine->DataDir() / "layers.json", readError);
+    if (!parsed || !parsed->is_object() || !parsed->contains("sortingLayers")) {
         return; // the core reports a broken layers.json
     }
+    const Json& doc = *parsed;
     const Json& list = doc["sortingLayers"];
     std::vector<std::string> names;
     if (list.is_array()) {
