@@ -1,8 +1,7 @@
 // Feeds arbitrary text to the timeline reader. Whatever it accepts must stay inside the limits the
 // engine plays (frames, device numbers), survive the timeline form unchanged, and apply to the
 // input state without a crash.
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "fuzz/FuzzEngine.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 
@@ -12,17 +11,6 @@
 #include <string>
 
 namespace {
-
-varo::Engine& FuzzEngine() {
-    static varo::Engine* engine = [] {
-        varo::Log::SetQuiet(true);
-        varo::Log::SetEcho(false);
-        varo::EngineConfig config;
-        config.dataDir = VARO_SOURCE_DATA_DIR;
-        return new varo::Engine(config);
-    }();
-    return *engine;
-}
 
 bool WithinLimits(const varo::InputEvent& e) {
     using Type = varo::InputEvent::Type;
@@ -43,7 +31,7 @@ bool WithinLimits(const varo::InputEvent& e) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzEngine();
+    varo::fuzz::FuzzEngine();
     const std::string text(reinterpret_cast<const char*>(data), size);
     const varo::Json doc = varo::Json::parse(text, nullptr, false, true);
     if (doc.is_discarded()) {
