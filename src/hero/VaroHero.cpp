@@ -20,6 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/ShapeColliders.h"
 #include "platform/render/SpriteRenderer.h"
+#include "progress/Observer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -561,7 +562,9 @@ void VaroHero::Die(bool quickRestart) {
     m_CurLifePoints = 0.0f;
     DeathSteps(quickRestart);
     // The level flow waits and resets the level; a quick restart does not count as a death.
-    // The death notice to the achievements joins here with its owner.
+    if (!quickRestart) {
+        Observer::Notify(Observer::AchievementTrigger::PlayerDeath);
+    }
     const VaroLevelEvents::HeroDeath death{quickRestart, WaitingTimeBeforeReLoad};
     if (!VaroLevelEvents::HeroDied().Publish(death)) {
         StartRoutine(ReloadWithoutLevelFlow(quickRestart));
