@@ -7,6 +7,7 @@
 #include "platform/TypeRegistry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/ShapeColliders.h"
+#include "progress/VaroCollectibles.h"
 
 namespace varo {
 
@@ -31,7 +32,8 @@ void VaroBoardEnd::OnTriggerEnter(Collider& other) {
     }
     next->ActivateBoard(true);
     VaroPainter2::ActivateNewBoard();
-    // Collected cubes are locked in here once the collectibles exist.
+    // What was collected on the boards behind stays collected through later retries.
+    VaroCollectibles::LockCollectibles();
     if (AudioSource* source = Object().GetComponent<AudioSource>()) {
         source->Play();
     }

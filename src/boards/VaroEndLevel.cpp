@@ -7,6 +7,9 @@
 #include "platform/TypeRegistry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/ShapeColliders.h"
+#include "progress/FinishedLevelPickups.h"
+#include "progress/Observer.h"
+#include "progress/VaroCollectibles.h"
 
 namespace varo {
 
@@ -40,8 +43,9 @@ void VaroEndLevel::FinishLevel() {
         source->Play();
     }
     Log::Info("Level " + _LevelName + " finished");
-    // The collected cubes, the world map's record and the achievement notice join here with
-    // their owners.
+    // The world map adds the level's pick-ups to the slot when it loads next.
+    FinishedLevelPickups::Set(_LevelName, VaroCollectibles::CollectedRecords());
+    Observer::Notify(Observer::AchievementTrigger::LevelFinish, _LevelName);
     // Nobody runs the level flow (a scene played on its own): the player stays, as he would.
     auto& finished = VaroLevelEvents::LevelFinished();
     if (finished.SubscriberCount() == 0) {

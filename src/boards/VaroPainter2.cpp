@@ -19,7 +19,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiGraphic.h"
+#include "progress/VaroCollectibles.h"
 
 #include <algorithm>
 
@@ -27,6 +29,9 @@ namespace varo {
 
 Notice<> VaroPainter2::NewBoardActivated;
 SceneSingleton<VaroPainter2, SingletonRules{.scanScenes = true}> VaroPainter2::_instance;
+// The level's pick-ups report their cubes to the painter in play.
+[[maybe_unused]] static const bool s_cubeSlots =
+    CubeSlots::SetFinder([]() -> CubeSlots* { return VaroPainter2::Single(); });
 
 VARO_REGISTER_COMPONENT(VaroPainter2) {
     type.Field("WrongPlaceModel", &VaroPainter2::WrongPlaceModel)
@@ -49,6 +54,7 @@ VARO_REGISTER_COMPONENT(VaroPainter2) {
         .Field("audioDelete", &VaroPainter2::audioDelete)
         .Field("BtnPlay", &VaroPainter2::BtnPlay)
         .Field("BtnRestart", &VaroPainter2::BtnRestart)
+        .Field("NoPaintAreas", &VaroPainter2::NoPaintAreas)
         .Field("AllowOverlap", &VaroPainter2::AllowOverlap)
         .Field("EraseIfPresent", &VaroPainter2::EraseIfPresent)
         .Field("LockInputs", &VaroPainter2::LockInputs)
@@ -205,7 +211,11 @@ void VaroPainter2::Start() {
     }
     SetShown(m_RestartDialog, false);
     m_session.ClearChoice();
-    // The cube slots of the level's collectibles are added here once the collectibles exist.
+    // One slot per cube of the level, up to the row's three.
+    for (int i = VaroCollectibles::CountOf(VaroCollectiblesType::Cube); i > 0; --i) {
+        cubeConsumeQt = 0;
+        AddCubeSlot();
+    }
     SetErasing(false);
     if (forceDisablePlay) {
         ShowPlayControls(false, false);
@@ -218,6 +228,10 @@ void VaroPainter2::AddCubeSlot() {
         return;
     }
     SceneObject& slot = SceneObject::Create("Cube", root);
+    // A square as tall as the row, so the row's layout places the slots side by side.
+    if (const RectTransform* row = root->GetComponent<RectTransform>()) {
+        slot.AddComponent<RectTransform>().sizeOffset = {row->sizeOffset.y, row->sizeOffset.y};
+    }
     UiImage& image = slot.AddComponent<UiImage>();
     image.SetSprite(CollectibleSilouette);
     image.preserveAspect = true;
@@ -398,6 +412,10 @@ bool VaroPainter2::PointerOver(bool barOnly) const {
             return true;
         }
         if (!barOnly && (walk == BtnPlay.Get() || walk == BtnRestart.Get())) {
+            return true;
+        }
+        if (!barOnly && std::any_of(NoPaintAreas.begin(), NoPaintAreas.end(),
+                                    [walk](const Ref<SceneObject>& area) { return area.Get() == walk; })) {
             return true;
         }
     }

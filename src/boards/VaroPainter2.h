@@ -10,6 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/UiEvents.h"
+#include "progress/CubeSlots.h"
 
 #include <array>
 #include <functional>
@@ -32,7 +33,7 @@ class VaroPowerZone;
 //
 // Invariant: for every power, current count = board count - unprotected painted zones of that
 // power, except for a zone dropped by ResetSelection while dragged (given back at the next reset).
-class VaroPainter2 : public Component {
+class VaroPainter2 : public Component, public CubeSlots {
 public:
     struct PowersUI {
         Ref<UiText> quantity;
@@ -66,6 +67,9 @@ public:
     ClipHandle audioDelete;
     Ref<SceneObject> BtnPlay;
     Ref<SceneObject> BtnRestart;
+    // Other interface objects of the level (a clue button and its dialog): a stroke that starts
+    // or goes on over them paints nothing, as over Play and Restart.
+    std::vector<Ref<SceneObject>> NoPaintAreas;
     float AllowOverlap = 1.0f;
     bool EraseIfPresent = false; // kept in the data; nothing reads it
     bool LockInputs = false;
@@ -128,9 +132,9 @@ public:
     void LoadGame();
     std::string GetPowerModel(VaroPower a_power) const;
 
-    void AddCubeForStart();
-    void CollectCube();
-    void UnCollectCube();
+    void AddCubeForStart() override;
+    void CollectCube() override;
+    void UnCollectCube() override;
 
     void OnCreate() override;
     void OnEnable() override;

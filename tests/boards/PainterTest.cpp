@@ -136,6 +136,23 @@ TEST_F(PainterTest, DropsRefusedByOverlapBoardEdgeAndBarGiveTheCountBack) {
     }
 }
 
+TEST_F(PainterTest, AStrokeOverPlayOrANoPaintAreaPaintsNothing) {
+    MakeCountedBoard({.Dash = 3});
+    SceneObject& clues = Make("Clues");
+    SceneObject& dialogButton = Make("Yes", &Make("Dialog", &clues));
+    painter->NoPaintAreas = {Ref<SceneObject>(&clues)};
+    painter->OnUseSpell(VaroPower::Dash);
+    for (SceneObject* over : {play, &dialogButton}) {
+        SCOPED_TRACE(over->Name());
+        painter->SetObjectUnderPointer(over);
+        Click({-2, 0, 0});
+    }
+    EXPECT_EQ(Zones(), 0u);
+    painter->SetObjectUnderPointer(nullptr);
+    Click({-2, 0, 0});
+    EXPECT_EQ(Zones(), 1u);
+}
+
 TEST_F(PainterTest, PressOnZoneMovesItAndDropOutsideDeletesIt) {
     MakeCountedBoard({.Dash = 2});
     painter->OnUseSpell(VaroPower::Dash);
