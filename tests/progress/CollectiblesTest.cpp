@@ -1,3 +1,5 @@
+#include "progress/Collectibles.h"
+
 #include "boards/BoardFixture.h"
 #include "boards/VaroClue.h"
 #include "boards/VaroCluesManager.h"
@@ -5,9 +7,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiGraphic.h"
-#include "progress/Achievement.h"
 #include "progress/DisplayCollectibles.h"
 #include "progress/FinishedLevelPickups.h"
+#include "progress/VaroBook.h"
 #include "progress/VaroCollectibles.h"
 #include "progress/VaroSave.h"
 
@@ -52,6 +54,14 @@ protected:
     }
 
     void Touch(VaroCollectibles* pickup) { pickup->OnTriggerEnter(*m_heroCollider); }
+
+    std::size_t RootsNamed(const std::string& name) {
+        std::size_t n = 0;
+        for (const auto& root : TestScene().Roots()) {
+            n += root->Name() == name && !root->IsDestroyed() ? 1 : 0;
+        }
+        return n;
+    }
 
     // The icons of the row: 'o' for a collected cube, '-' for a silhouette.
     std::string Icons() const {
@@ -180,6 +190,36 @@ TEST_F(CollectiblesTest, TheCounterLabelFollowsTheSlotWithinAFifthOfASecond) {
     EXPECT_EQ(label.text, "7 cubes, 7 to spend");
     EXPECT_LE(Time::Get().time - changedAt, 0.2 + 1e-6);
     EXPECT_EQ(counter.Original(), "{0} cubes, {0} to spend");
+}
+
+TEST_F(CollectiblesTest, ABookFreesItsZoneForGoodAndAPlainPickupOnlyGoes) {
+    SceneObject& zone = Make("FreedZone");
+    zone.SetActive(false);
+    SceneObject& bookObject = Make("Book");
+    bookObject.SetActive(false);
+    auto& book = bookObject.AddComponent<VaroBook>();
+    book.PowerZone = &zone;
+    book.m_CubeExplosion = "FxCubePickup";
+    bookObject.SetActive(true);
+    SceneObject& plainObject = Make("Plain");
+    auto& plain = plainObject.AddComponent<Collectibles>();
+    plain.memoryCubeExplosion = "FxCubePickup";
+    Step();
+    const std::size_t effectsBefore = RootsNamed("FxCubePickup");
+
+    book.OnTriggerEnter(*m_heroCollider);
+    EXPECT_TRUE(zone.ActiveSelf());
+    EXPECT_FALSE(bookObject.ActiveSelf());
+    VaroMono::LevelReset();
+    EXPECT_FALSE(bookObject.ActiveSelf()) << "a reset leaves the book taken";
+    EXPECT_TRUE(zone.ActiveSelf());
+
+    plain.OnTriggerEnter(*m_heroCollider);
+    plain.OnTriggerEnter(*m_heroCollider); // twice before the end of the frame
+    EXPECT_EQ(RootsNamed("FxCubePickup"), effectsBefore + 2) << "one effect each";
+    EXPECT_EQ(log.Count("collect"), 1u);
+    Step();
+    EXPECT_EQ(RootsNamed("Plain"), 0u);
 }
 
 // Clues: three on the current board, hidden until a clue is spent.
