@@ -51,10 +51,19 @@ void Observer::AddWatcher(std::unique_ptr<Achievement> w) {
         return;
     }
     Observer& hub = single();
-    // A second registration of the same table in one run would earn each achievement twice.
-    if (hub.IsWatching(id)) {
-        Log::Info("Achievement " + id + " is already registered");
-        return;
+    // A second registration of the same table in one run would earn each achievement twice: the
+    // one already waiting keeps its place and its progress, and checks the slot as it stands now.
+    for (auto& list : hub.watchers) {
+        const auto waiting = std::find_if(list.begin(), list.end(),
+                                          [&id](const auto& a) { return a->achievement_ID() == id; });
+        if (waiting != list.end()) {
+            Log::Info("Achievement " + id + " is already registered");
+            (*waiting)->CheckDatas();
+            if ((*waiting)->isComplet()) {
+                list.erase(waiting);
+            }
+            return;
+        }
     }
     w->CheckDatas();
     if (w->isComplet()) {

@@ -32,8 +32,8 @@ public:
 
     static Observer& single();
 
-    // Registers `w` unless its identifier is already unlocked, already waiting in this run, or
-    // earned at once from the slot.
+    // Registers `w` unless its identifier is already unlocked or earned at once from the slot.
+    // An identifier already waiting is not registered twice: the waiting one checks the slot.
     static void AddWatcher(std::unique_ptr<Achievement> w);
     static void Notify(AchievementTrigger trigger, const EventData& data = {});
 

@@ -203,13 +203,16 @@ TEST_F(AchievementsTest, TheTableHoldsTheTwentyOneIdentifiersInOrderAndEarnedOne
 
 TEST_F(AchievementsTest, AnUnlockIsRecordedOnceEvenWhenTheTableRegistersTwice) {
     VaroAchievement::RegisterTable();
+    save->GameData().CollectiblesData.NbrCollectiblesCubes = 1; // the world map added a cube
     VaroAchievement::RegisterTable();
     EXPECT_TRUE(log.Contains("Achievement FIRST_DEATH is already registered"));
+    EXPECT_EQ(Done(), std::vector<std::string>{"GET_1_KEYCUBE"}) << "the second registration checks the slot";
     Observer::Notify(Trigger::PlayerDeath);
     Observer::Notify(Trigger::PlayerDeath);
-    const std::vector<std::string> once = {"FIRST_DEATH"};
+    const std::vector<std::string> once = {"GET_1_KEYCUBE", "FIRST_DEATH"};
     EXPECT_EQ(Done(), once);
     EXPECT_EQ(ReadRecordFile().AchievementDone, once);
+    EXPECT_EQ(shown, once);
     EXPECT_TRUE(log.Contains("Achievement FIRST_DEATH is complet"));
 }
 
