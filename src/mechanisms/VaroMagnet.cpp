@@ -90,7 +90,7 @@ void VaroMagnet::RefreshLocalPositions() {
 
 void VaroMagnet::OnFirstFrame() { m_PrevWorldPosition = GetTransform().Position(); }
 
-void VaroMagnet::OnFrame() {
+void VaroMagnet::OnAfterFrame() {
     const Vec3 now = GetTransform().Position();
     const Vec3 delta = now - m_PrevWorldPosition;
     if (delta.x != 0.0f || delta.y != 0.0f || delta.z != 0.0f) {

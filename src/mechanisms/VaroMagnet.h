@@ -12,6 +12,8 @@ class VaroMagnetizable;
 
 // A moving surface that carries what it holds: every frame each held object moves by exactly
 // the distance the magnet moved, whatever moved the magnet (a platform, an animation, a reset).
+// The carrying runs after the frame, so a part moved in any frame hook takes its load along
+// before the next physics step sees them apart.
 // It takes the hero by his feet (and lets him go while his instant stop holds him), enemies and
 // barriers through its trigger, and barriers that touch its solid collider. Only objects with a
 // VaroMagnetizable can be held, by one magnet at a time.
@@ -30,7 +32,7 @@ public:
     void RemoveMagnetizable(VaroMagnetizable* a_magnetizable);
 
     void OnFirstFrame() override;
-    void OnFrame() override;
+    void OnAfterFrame() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;

@@ -29,9 +29,10 @@ TEST_F(MagnetTest, HeroOnTheDeckFollowsEveryMoveOfIt) {
     EXPECT_EQ(hero->GetComponent<VaroMagnetizable>()->m_Magnet, deck);
     // A box of ground beside the deck, not held, stays where it is.
     SceneObject& crate = Ground("Crate", {20.0f, 5.0f}, {1.0f, 1.0f});
+    auto& mover = DeckObject().AddComponent<Mover>();
+    mover.delta = {2.0f, 0.0f, 0.0f};
     for (int i = 0; i < 20; ++i) {
         const Vec3 before = HeroAt();
-        DeckObject().GetTransform().Translate({2.0f, 0.0f, 0.0f});
         Step();
         EXPECT_NEAR(HeroAt().x - before.x, 2.0f, 1e-3f) << "frame " << i;
     }
@@ -39,10 +40,10 @@ TEST_F(MagnetTest, HeroOnTheDeckFollowsEveryMoveOfIt) {
     EXPECT_TRUE(hero->Grounded()) << "carried on the deck, not thrown off it";
     // Up and down too: the body is moved with the transform.
     const float y0 = HeroAt().y;
-    for (int i = 0; i < 10; ++i) {
-        DeckObject().GetTransform().Translate({0.0f, 0.2f, 0.0f});
-        Step();
-    }
+    mover.delta = {0.0f, 0.2f, 0.0f};
+    Step(10);
+    mover.delta = {};
+    Step(10);
     EXPECT_NEAR(HeroAt().y - y0, 2.0f, 0.05f);
 }
 
@@ -123,7 +124,7 @@ TEST_F(MagnetTest, ResetAndDestructionReleaseHeldObjects) {
     SceneObject::Destroy(&hero->Object());
     Step();
     EXPECT_TRUE(deck->m_Objects.empty());
-    DeckObject().GetTransform().Translate({1.0f, 0.0f, 0.0f});
+    DeckObject().AddComponent<Mover>().delta = {1.0f, 0.0f, 0.0f};
     Step();
     EXPECT_EQ(Errors(), 0u);
 }
@@ -139,16 +140,18 @@ TEST_F(MagnetTest, ABarrierTouchingTheSolidDeckIsCarriedUntilTheContactEnds) {
     wall.AddComponent<VaroMagnetizable>();
     Step(2);
     ASSERT_TRUE(deck->HasObject(&wall));
-    DeckObject().GetTransform().Translate({0.0f, -1.0f, 0.0f});
-    Step();
+    auto& mover = DeckObject().AddComponent<Mover>();
+    mover.delta = {0.0f, -0.5f, 0.0f};
+    Step(2);
     EXPECT_NEAR(wall.GetTransform().Position().y, 1.0f, 1e-4f);
+    EXPECT_TRUE(deck->HasObject(&wall)) << "still touching: they moved together";
     // Without its collider the contact ends and the wall is let go where it stands.
     wall.GetComponent<BoxCollider>()->SetEnabled(false);
     Step();
     EXPECT_FALSE(deck->HasObject(&wall));
-    DeckObject().GetTransform().Translate({0.0f, -1.0f, 0.0f});
-    Step();
-    EXPECT_NEAR(wall.GetTransform().Position().y, 1.0f, 1e-4f);
+    const float y = wall.GetTransform().Position().y;
+    Step(2);
+    EXPECT_EQ(wall.GetTransform().Position().y, y);
 }
 
 TEST_F(MagnetTest, BalanceSensorWeighsOnlyAHeavyHero) {

@@ -11,6 +11,13 @@
 
 namespace varo::test {
 
+// Moves its object by `delta` in every frame hook, as a platform or an animation does.
+class Mover : public Component {
+public:
+    Vec3 delta{};
+    void OnFrame() override { GetTransform().Translate(delta); }
+};
+
 // The hero's world with mechanism parts built in code, one physics step per frame (0.02 s).
 class MechanismFixture : public HeroFixture {
 protected:
