@@ -27,7 +27,9 @@ void FindPan(SceneObject* pan, Ref<BoxCollider>& collider, Ref<VaroBalanceMagnet
     }
 }
 
-Vec3 PositionOf(const Ref<SceneObject>& o) { return o->GetTransform().Position(); }
+Vec3 PositionOf(const Ref<SceneObject>& o) {
+    return o->GetTransform().Position();
+}
 
 } // namespace
 

@@ -18,12 +18,15 @@ VARO_REGISTER_COMPONENT(VaroDamageZone) {
         .Field("m_EditorColor", &VaroDamageZone::m_EditorColor);
 }
 
-void VaroDamageZone::OnCreate() { m_Collider.Reset(Object().GetComponent<BoxCollider>()); }
+void VaroDamageZone::OnCreate() {
+    m_Collider.Reset(Object().GetComponent<BoxCollider>());
+}
 
 void VaroDamageZone::OnTriggerEnter(Collider& other) {
     SceneObject& go = other.Object();
     if (DamagesPlayer) {
-        VaroHero* hero = go.Layer() == VaroUtils::GetPlayerHitLayer() ? VaroHero::Single() : go.GetComponent<VaroHero>();
+        VaroHero* hero =
+            go.Layer() == VaroUtils::GetPlayerHitLayer() ? VaroHero::Single() : go.GetComponent<VaroHero>();
         if (hero != nullptr) {
             Log::Info("hit");
             hero->InflicDamage(Damage);

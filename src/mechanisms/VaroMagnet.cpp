@@ -26,8 +26,8 @@ bool HeroStopped() {
 } // namespace
 
 bool VaroMagnet::HasObject(const SceneObject* a_go) const {
-    return a_go != nullptr &&
-           std::any_of(m_Objects.begin(), m_Objects.end(), [a_go](const VaroMagnetObject& o) { return o.m_Go == a_go; });
+    return a_go != nullptr && std::any_of(m_Objects.begin(), m_Objects.end(),
+                                          [a_go](const VaroMagnetObject& o) { return o.m_Go == a_go; });
 }
 
 void VaroMagnet::RemoveMagnetizable(VaroMagnetizable* a_magnetizable) {
@@ -37,7 +37,8 @@ void VaroMagnet::RemoveMagnetizable(VaroMagnetizable* a_magnetizable) {
 }
 
 VaroMagnet::VaroMagnetObject* VaroMagnet::FindObject(const SceneObject* a_go) {
-    auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [a_go](const VaroMagnetObject& o) { return o.m_Go == a_go; });
+    auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+                           [a_go](const VaroMagnetObject& o) { return o.m_Go == a_go; });
     return it == m_Objects.end() ? nullptr : &*it;
 }
 
@@ -55,8 +56,8 @@ bool VaroMagnet::TryAddObject(SceneObject* a_go) {
 
 void VaroMagnet::AddObject(SceneObject* a_go, VaroMagnetizable* a_magnetizable) {
     a_magnetizable->m_Magnet.Reset(this);
-    m_Objects.push_back({GetTransform().InverseTransformPoint(a_go->GetTransform().Position()), Ref<SceneObject>(a_go),
-                         Ref<VaroMagnetizable>(a_magnetizable)});
+    m_Objects.push_back({GetTransform().InverseTransformPoint(a_go->GetTransform().Position()),
+                         Ref<SceneObject>(a_go), Ref<VaroMagnetizable>(a_magnetizable)});
 }
 
 bool VaroMagnet::TryRemoveObject(SceneObject* a_go) {
@@ -88,7 +89,9 @@ void VaroMagnet::RefreshLocalPositions() {
     }
 }
 
-void VaroMagnet::OnFirstFrame() { m_PrevWorldPosition = GetTransform().Position(); }
+void VaroMagnet::OnFirstFrame() {
+    m_PrevWorldPosition = GetTransform().Position();
+}
 
 void VaroMagnet::OnAfterFrame() {
     const Vec3 now = GetTransform().Position();
@@ -124,8 +127,8 @@ void VaroMagnet::OnTriggerStay(Collider& other) {
 
 void VaroMagnet::OnTriggerExit(Collider& other) {
     SceneObject& go = other.Object();
-    if ((go.CompareTag(VaroUtils::TagHero) && IsHeroFootCollider(&other)) || go.CompareTag(VaroUtils::TagBarrier) ||
-        go.CompareTag(VaroUtils::TagEnemy)) {
+    if ((go.CompareTag(VaroUtils::TagHero) && IsHeroFootCollider(&other)) ||
+        go.CompareTag(VaroUtils::TagBarrier) || go.CompareTag(VaroUtils::TagEnemy)) {
         TryRemoveObject(&go);
     }
 }

@@ -56,7 +56,8 @@ float VaroPlatform::EasedSpeed(float a_distance) const {
     if (a_distance >= m_SpeedEasingDistance || m_SpeedEasingDistance <= 0.0f) {
         return m_Speed;
     }
-    return (m_SpeedEasingMinRatio + a_distance * (1.0f - m_SpeedEasingMinRatio) / m_SpeedEasingDistance) * m_Speed;
+    return (m_SpeedEasingMinRatio + a_distance * (1.0f - m_SpeedEasingMinRatio) / m_SpeedEasingDistance) *
+           m_Speed;
 }
 
 int VaroPlatform::EasingPointIndex() const {
@@ -135,7 +136,8 @@ void VaroPlatform::OnFrame() {
     if (!m_Loop) {
         PlaySound();
         if (const int end = EasingPointIndex(); end >= 0 && m_Points[static_cast<std::size_t>(end)]) {
-            const float r = Vec3::Distance(t.Position(), m_Points[static_cast<std::size_t>(end)]->GetTransform().Position());
+            const float r = Vec3::Distance(
+                t.Position(), m_Points[static_cast<std::size_t>(end)]->GetTransform().Position());
             if (r < m_SpeedEasingDistance) {
                 if (source != nullptr) {
                     source->volume = 1.0f;

@@ -22,7 +22,8 @@ void VaroRollingRock::Init() {
     positionRocks.clear();
     for (const Ref<SceneObject>& rock : rocks) {
         const Transform& t = rock->GetTransform();
-        positionRocks.push_back({t.Position(), t.EulerAngles(), Ref<Body>(rock->GetComponent<Body>()), {}, 0.0f});
+        positionRocks.push_back(
+            {t.Position(), t.EulerAngles(), Ref<Body>(rock->GetComponent<Body>()), {}, 0.0f});
     }
     velocityPause.assign(rocks.size(), Vec2{});
 }
@@ -71,7 +72,9 @@ void VaroRollingRock::UnPause() {
     }
 }
 
-void VaroRollingRock::OnTriggerStay(Collider& /*other*/) { VaroFx::PlayFxGroupWithoutHero(Fx__rollingRockDust.Get()); }
+void VaroRollingRock::OnTriggerStay(Collider& /*other*/) {
+    VaroFx::PlayFxGroupWithoutHero(Fx__rollingRockDust.Get());
+}
 
 void VaroRollingRock::OnTriggerEnter(Collider& other) {
     if (!other.Object().CompareTag(TagBreakZone)) {

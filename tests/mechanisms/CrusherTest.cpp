@@ -69,7 +69,8 @@ TEST_F(SmasherTest, ShakesStrikesRestsClimbsAndStartsOver) {
     Step();
     EXPECT_NEAR(HeadY() - y1, 20.0f * kDt, 1e-3f);
     EXPECT_FALSE(Harmful());
-    ASSERT_TRUE(StepUntil([&] { return smasher->m_shakingTime < 2.0f && smasher->m_shakingTime > 1.5f; }, 40));
+    ASSERT_TRUE(
+        StepUntil([&] { return smasher->m_shakingTime < 2.0f && smasher->m_shakingTime > 1.5f; }, 40));
     EXPECT_FALSE(smasher->m_IsMovedUp) << "the cycle started over";
 }
 
@@ -79,7 +80,8 @@ TEST_F(SmasherTest, RetryMidStrikePutsTheHeadBackWithANewWarning) {
     EXPECT_EQ(HeadY(), 10.0f);
     EXPECT_FLOAT_EQ(smasher->m_shakingTime, 2.0f);
     EXPECT_FLOAT_EQ(smasher->m_PauseAfterHit, 2.0f);
-    EXPECT_FALSE(smasher->m_IsMovedDown || smasher->m_IsPaused || smasher->m_IsMovedUp || smasher->m_FxActive);
+    EXPECT_FALSE(smasher->m_IsMovedDown || smasher->m_IsPaused || smasher->m_IsMovedUp ||
+                 smasher->m_FxActive);
     VaroMono::LevelPause(true);
     Step(20);
     EXPECT_EQ(HeadY(), 10.0f) << "paused";
@@ -227,7 +229,8 @@ TEST_F(PillarTest, TravelsLegsBackAndForthAndKeepsItsClockOnRetry) {
     Step(2);
     const float y = p.GetTransform().Position().y;
     Step();
-    EXPECT_NEAR(y - p.GetTransform().Position().y, 10.0f * kDt / 2.0f, 1e-3f) << "coming back at the same pace";
+    EXPECT_NEAR(y - p.GetTransform().Position().y, 10.0f * kDt / 2.0f, 1e-3f)
+        << "coming back at the same pace";
     ASSERT_TRUE(StepUntil([&] { return !p.goStart; }, 104)) << "the second leg lasts as long";
     EXPECT_NEAR(p.GetTransform().Position().y, 0.0f, 0.15f);
     // A retry places it at startAt; its clock goes on, so the next frame resumes the leg time.
@@ -302,7 +305,8 @@ TEST_F(RockTest, BreaksInABreakZoneAndComesBackOnRetry) {
     box.isTrigger = true;
     body->SetVelocity({10.0f, 0.0f});
     ASSERT_TRUE(StepUntil([&] { return !rock->ActiveSelf(); }, 200));
-    EXPECT_NEAR(rocks->Fx__rockBreak->GetTransform().Position().x, 11.0f, 1.5f) << "the break effect where it broke";
+    EXPECT_NEAR(rocks->Fx__rockBreak->GetTransform().Position().x, 11.0f, 1.5f)
+        << "the break effect where it broke";
     VaroMono::LevelReset();
     EXPECT_TRUE(rock->ActiveSelf());
     EXPECT_EQ(rock->GetTransform().Position(), start);

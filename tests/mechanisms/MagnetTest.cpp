@@ -99,7 +99,9 @@ TEST_F(MagnetRules, TriggerTakesHisFeetEnemiesAndBarriersOnly) {
         bool magnetizable;
         bool taken;
     };
-    const Case cases[] = {{"VaroEnemy", true, true}, {"VaroBarrier", true, true}, {"ground", true, false},
+    const Case cases[] = {{"VaroEnemy", true, true},
+                          {"VaroBarrier", true, true},
+                          {"ground", true, false},
                           {"VaroEnemy", false, false}};
     for (const Case& c : cases) {
         SceneObject& o = Make(std::string("Other_") + c.tag);
@@ -109,7 +111,8 @@ TEST_F(MagnetRules, TriggerTakesHisFeetEnemiesAndBarriersOnly) {
             o.AddComponent<VaroMagnetizable>();
         }
         magnet.OnTriggerEnter(box);
-        EXPECT_EQ(magnet.HasObject(&o), c.taken) << c.tag << (c.magnetizable ? "" : " without VaroMagnetizable");
+        EXPECT_EQ(magnet.HasObject(&o), c.taken)
+            << c.tag << (c.magnetizable ? "" : " without VaroMagnetizable");
         magnet.OnTriggerExit(box);
         EXPECT_FALSE(magnet.HasObject(&o)) << c.tag;
     }

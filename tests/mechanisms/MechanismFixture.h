@@ -3,8 +3,8 @@
 #include "hero/HeroFixture.h"
 #include "mechanisms/VaroMagnet.h"
 #include "mechanisms/VaroMagnetizable.h"
-#include "platform/physics/Body.h"
 #include "platform/SceneLoader.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/ShapeColliders.h"
 
 #include <string>

@@ -148,7 +148,8 @@ TEST_F(MechanismLevelsTest, Level04BalanceStepGateAndBridge) {
     ASSERT_NE(bridge, nullptr);
     ASSERT_TRUE(RunRightUntil([&] { return X() > 80.0f; }, 300, "the pit's edge"));
     ASSERT_TRUE(StepUntil([&] { return bridge->m_CurStretchRatio >= 1.0f; }, 400, "the bridge out"));
-    ASSERT_TRUE(RunRightUntil([&] { return log.Contains("Level W01_Level04 finished"); }, 300, "the level's end"));
+    ASSERT_TRUE(
+        RunRightUntil([&] { return log.Contains("Level W01_Level04 finished"); }, 300, "the level's end"));
     EXPECT_FALSE(hero->Dying());
     EXPECT_EQ(Errors(), 0u);
 }
@@ -162,7 +163,8 @@ TEST_F(MechanismLevelsTest, Level05PlatformsSmashersPillarsAndARock) {
     Step(100);
     EXPECT_NEAR(ferry->m_Platform->GetTransform().Position().x, -5.9f, 1e-3f) << "waiting for him";
     ASSERT_TRUE(RunRightUntil([&] { return X() > -5.0f; }, 200, "on the ferry"));
-    ASSERT_TRUE(StepUntil([&] { return !ferry->m_wait && ferry->m_WaitTimeLeft > 0.5f; }, 400, "across the pit"));
+    ASSERT_TRUE(
+        StepUntil([&] { return !ferry->m_wait && ferry->m_WaitTimeLeft > 0.5f; }, 400, "across the pit"));
     ASSERT_TRUE(RunRightUntil([&] { return X() > 16.0f; }, 300, "on the lift"));
     auto* lift = Find<VaroPlatform>("Board01/Lift");
     ASSERT_TRUE(StepUntil([&] { return !lift->m_wait && !lift->m_Forward; }, 400, "the lift at the top"));
@@ -177,7 +179,8 @@ TEST_F(MechanismLevelsTest, Level05PlatformsSmashersPillarsAndARock) {
         const float before = s->m_initialPos.x - 5.0f;
         ASSERT_TRUE(RunRightUntil([&] { return X() > before; }, 300, "the smasher"));
         // Wait for a fresh warning, then go.
-        ASSERT_TRUE(StepUntil([&] { return s->m_shakingTime > 1.5f && !s->m_IsMovedDown; }, 400, "a warning"));
+        ASSERT_TRUE(
+            StepUntil([&] { return s->m_shakingTime > 1.5f && !s->m_IsMovedDown; }, 400, "a warning"));
         ASSERT_TRUE(RunRightUntil([&] { return X() > s->m_initialPos.x + 3.5f; }, 100, "past the smasher"));
         ASSERT_FALSE(hero->Dying());
     }
@@ -197,7 +200,8 @@ TEST_F(MechanismLevelsTest, Level05PlatformsSmashersPillarsAndARock) {
     SceneObject* rock = Object("Board03/Boulder/Rock");
     ASSERT_NE(rock, nullptr);
     ASSERT_TRUE(RunRightUntil([&] { return !rock->ActiveSelf(); }, 400, "the rock broken"));
-    ASSERT_TRUE(RunRightUntil([&] { return log.Contains("Level W01_Level05 finished"); }, 300, "the level's end"));
+    ASSERT_TRUE(
+        RunRightUntil([&] { return log.Contains("Level W01_Level05 finished"); }, 300, "the level's end"));
     EXPECT_EQ(Errors(), 0u);
 }
 

@@ -2,9 +2,8 @@
 #include "mechanisms/VaroPlatform.h"
 #include "platform/audio/AudioSource.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace varo::test {
