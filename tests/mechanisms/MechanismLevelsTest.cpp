@@ -207,3 +207,36 @@ TEST_F(MechanismLevelsTest, Level05PlatformsSmashersPillarsAndARock) {
 
 } // namespace
 } // namespace varo::test
+
+namespace varo::test {
+namespace {
+
+// A retry in the middle of every cycle puts each mechanism of the level back at its start.
+TEST_F(MechanismLevelsTest, ARetryMidCyclePutsEveryMechanismBack) {
+    Enter("W01_Level05");
+    auto* ferry = Find<VaroPlatform>("Board01/Ferry");
+    auto* smasher = Find<VaroSmasher>("Board02/SmasherA");
+    auto* pillar = Find<VaroPillars>("Board03/PillarA");
+    SceneObject* rock = Object("Board03/Boulder/Rock");
+    ASSERT_TRUE(ferry && smasher && pillar && rock);
+    const Vec3 rockStart = rock->GetComponent<VaroRollingRock>()->positionRocks.at(0).position;
+    ferry->m_wait = false; // as if the hero had boarded
+    rock->GetComponent<Body>()->SetVelocity({-6.0f, 0.0f});
+    ASSERT_TRUE(StepUntil([&] { return smasher->m_IsMovedDown; }, 300, "the smasher down"));
+    EXPECT_GT(ferry->m_Platform->GetTransform().Position().x, -5.0f);
+    EXPECT_LT(rock->GetTransform().Position().x, rockStart.x - 1.0f);
+
+    VaroMono::LevelReset();
+    EXPECT_EQ(ferry->m_Platform->GetTransform().Position(), ferry->m_Points[0]->GetTransform().Position());
+    EXPECT_TRUE(ferry->m_wait);
+    EXPECT_EQ(smasher->m_smasher->GetTransform().Position(), smasher->m_initialPos);
+    EXPECT_FALSE(smasher->m_IsMovedDown);
+    EXPECT_EQ(pillar->GetTransform().Position(), pillar->start) << "set-up places it at startAt";
+    EXPECT_EQ(rock->GetTransform().Position(), rockStart);
+    Step();
+    EXPECT_NEAR(rock->GetComponent<Body>()->Velocity().x, 0.0f, 1e-3f);
+    EXPECT_EQ(Errors(), 0u);
+}
+
+} // namespace
+} // namespace varo::test
