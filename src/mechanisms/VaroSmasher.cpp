@@ -94,10 +94,10 @@ void VaroSmasher::OnFrame() {
         if (warning && m_shakingTime <= warning->Length()) {
             PlayClip(audioWarning);
         }
-        if (m_shakingTime <= 0.0f) {
-            m_shakingTime = 0.0f;
+        if (m_shakingTime > 0.0f) {
+            return;
         }
-        return;
+        m_shakingTime = 0.0f; // the strike starts in this same frame
     }
     // 2. The strike.
     if (!m_IsMovedDown) {
