@@ -52,6 +52,25 @@ TEST_F(HeroFireTest, PressInAFireZoneShootsAheadAndWearsTheBarrierDown) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+TEST_F(HeroFireTest, TurnedLeftHeShootsAndThrowsLeft) {
+    VaroHero& hero = Stage(VaroPower::Fire);
+    hero.Flip();
+    Step(1);
+    ASSERT_FALSE(hero.FacingRight());
+    Press(hero);
+    Step(1);
+    ASSERT_EQ(InFlight().size(), 1u);
+    EXPECT_LT(InFlight()[0]->RigidBody()->Velocity().x, -10.0f);
+    EXPECT_LT(InFlight()[0]->GetTransform().LocalScale().x, 0.0f); // the side flag an enemy is hit with
+
+    hero.GrenadeWeapon->GetComponent<VaroWeapon>()->Fire();
+    Step(1);
+    ASSERT_EQ(InFlight().size(), 2u);
+    const Vec2 lob = InFlight()[1]->RigidBody()->Velocity();
+    EXPECT_LT(lob.x, 0.0f);
+    EXPECT_GT(lob.y, 0.0f);
+}
+
 TEST_F(HeroFireTest, PressesInsideTheCooldownFireOnce) {
     VaroHero& hero = Stage(VaroPower::Fire);
     for (int i = 0; i < 5; ++i) {
