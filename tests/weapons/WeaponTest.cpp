@@ -78,6 +78,15 @@ TEST_F(WeaponTest, BurstPartsFollowAtTheIntervalAndAKnockBackSkipsTheRest) {
     EXPECT_FALSE(weapon.CanFire());
     enemy.knockedBack = false;
     EXPECT_TRUE(weapon.CanFire());
+
+    // Without an interval the parts follow frame by frame.
+    for (VaroBullet* b : InFlight()) {
+        b->End();
+    }
+    weapon.BulletBurstInterval = 0.0f;
+    weapon.Fire();
+    const std::vector<float> quick = FireTimes(5);
+    EXPECT_EQ(quick, (std::vector<float>{1.0f, 1.0f, 2.0f, 2.0f}));
 }
 
 // A firer that is neither the hero nor an enemy, and a weapon without a parent, fire all the
