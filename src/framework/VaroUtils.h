@@ -15,7 +15,8 @@ class Transform;
 // The game's static toolbox: tag and layer names, the layers looked up once from those names
 // with their masks, ground detection, easing, orientation helpers, identity tests, and the
 // screenshot folders. (The object-file functions live with the persistence code, the board
-// paint-file paths and DeleteGameSave in boards/BoardPaintFile.h.)
+// paint-file paths and DeleteGameSave in boards/BoardPaintFile.h, and the projectiles' contact
+// rule HandleBulletCollision in weapons/HandleBulletCollision.h.)
 class VaroUtils {
 public:
     // Tags the scene data gives objects.
