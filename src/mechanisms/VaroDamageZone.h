@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "weapons/BulletNotices.h"
 
 namespace varo {
 
@@ -9,7 +10,7 @@ class BoxCollider;
 
 // A trigger box that hurts what enters it, once per entry: the hero (by his own object or his
 // hit box) and, when allowed, enemies.
-class VaroDamageZone : public Component {
+class VaroDamageZone : public Component, public BulletPassThrough {
 public:
     float Damage = 1.0f;
     bool DamagesPlayer = true;
