@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Pushes, MapDirectionTest,
                                            DirectionCase{"UpToTheBonus", "Vertical", 1, true, "X"},
                                            DirectionCase{"UpLocked", "Vertical", 1, false, "B"},
                                            DirectionCase{"DownNothing", "Vertical", -1, true, "B"}),
-                         [](const ::testing::TestParamInfo<DirectionCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<DirectionCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 struct ClickCase {
     const char* name;
@@ -111,13 +113,12 @@ TEST_P(MapClickTest, WalksOrTeleportsByLegsAndDistance) {
     EXPECT_EQ(character->Object().GetTransform().Position(), PositionOf(c.target));
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, MapClickTest,
-                         ::testing::Values(ClickCase{"OneLeg", 4, 5, "B", false},
-                                           ClickCase{"FiveLegsNear", 4, 7, "F", false},
-                                           ClickCase{"SixLegs", 4, 7, "G", true},
-                                           ClickCase{"ThreeLegsFar", 10, 5, "D", true},
-                                           ClickCase{"TwoLegsFar", 20, 5, "C", false}),
-                         [](const ::testing::TestParamInfo<ClickCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, MapClickTest,
+    ::testing::Values(ClickCase{"OneLeg", 4, 5, "B", false}, ClickCase{"FiveLegsNear", 4, 7, "F", false},
+                      ClickCase{"SixLegs", 4, 7, "G", true}, ClickCase{"ThreeLegsFar", 10, 5, "D", true},
+                      ClickCase{"TwoLegsFar", 20, 5, "C", false}),
+    [](const ::testing::TestParamInfo<ClickCase>& p) { return std::string(p.param.name); });
 
 // The path lists the target first and the first step last; a locked target or the waypoint the
 // character stands on is refused.
@@ -142,7 +143,8 @@ TEST_F(MapCharacterTest, LaunchWaitsAFrameAfterUnlockAndDoorsNeedTheirPrice) {
     EXPECT_FALSE(log.Contains("there is no level manager", LogLevel::Warning));
     Frame({KeyEvent(Key::Return, false)});
     Frame({KeyEvent(Key::Return, true)});
-    EXPECT_TRUE(log.Contains("Waypoint A: there is no level manager to launch \"LevelA\"", LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("Waypoint A: there is no level manager to launch \"LevelA\"", LogLevel::Warning));
 
     log.Clear();
     Slot().CurrentWaypoint = "LevelD";

@@ -74,7 +74,7 @@ protected:
             << "\"m_MaterialWhenComplet\": {\"shader\": \"complet\"}}]}";
         std::ostringstream json;
         json << R"({"objects": [
-            {"name": "MapCamera", "tag": "MainCamera", "rotation": [-45, 0, 0], "components": [
+            {"name": "MapCamera", "tag": "MainCamera", "rotation": [45, 0, 0], "components": [
                 {"type": "Camera", "fieldOfView": 50},
                 {"type": "VaroCameraWorldMap", "m_player": "Player", "m_DistanceObjetCamera": [0, 10, -10],
                  "limitNE": "NE", "limitSW": "SW"}]},
