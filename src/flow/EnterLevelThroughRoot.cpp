@@ -24,8 +24,13 @@ Routine EnterLevelWhenIdle(Ref<VaroManageLevels> manager, std::string level) {
     }
     if (level == levels->m_WorldMapName) {
         // The map plays in a save slot: the first one until the menus choose.
+        // (A damaged slot file is left alone: the map then plays without saving.)
         if (VaroSave* save = VaroSave::Single(); save != nullptr && save->SaveSlotNbr() < 0) {
-            save->LoadSlot(0);
+            if (VaroSave::IsSlotFree(0)) {
+                save->SetSlotNbr(0);
+            } else {
+                save->LoadSlot(0);
+            }
         }
         levels->LoadScene(VaroLevelState::WorldMap, TransitionCamera::ETransition::None);
         co_return;
