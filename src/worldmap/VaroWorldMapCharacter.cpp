@@ -165,7 +165,8 @@ void VaroWorldMapCharacter::OnFrame() {
     }
     VaroWaypointScript* current = m_CurrentWaypoint.Get();
     if (UiText* label = textUiLevelName.Get(); label != nullptr && current != nullptr) {
-        label->SetText(current->m_LevelName);
+        label->SetText(SceneExists(*current) ? current->m_LevelName
+                                             : current->m_LevelName + " (coming soon)");
     }
     bool walkStarted = false;
     if (!m_IsMoving && !m_IsInputLocked && !m_paused) {
@@ -204,6 +205,16 @@ void VaroWorldMapCharacter::OnFrame() {
     HideMenus();
     MovementStep();
     m_JustUnlocked = false;
+}
+
+bool VaroWorldMapCharacter::SceneExists(VaroWaypointScript& waypoint) {
+    // Asked every frame: the answer is kept until the character stands elsewhere.
+    if (m_sceneCheckedFor.Get() != &waypoint) {
+        m_sceneCheckedFor.Reset(&waypoint);
+        const VaroManageLevels* levels = VaroManageLevels::Single();
+        m_sceneExists = levels == nullptr || levels->SceneExists(waypoint.m_SceneToLoad);
+    }
+    return m_sceneExists;
 }
 
 void VaroWorldMapCharacter::HideMenus() {

@@ -87,12 +87,16 @@ private:
     bool LaunchAllowed() const;
     SceneObject* InformationPanel() const;
     void SetAnimatorSpeed(float speed);
+    // Whether the game holds the waypoint's scene (true without a level manager to ask).
+    bool SceneExists(VaroWaypointScript& waypoint);
 
     Ref<VaroWaypointScript> m_WaypointTargeted;
     std::vector<Ref<SceneObject>> m_PathTargeted;
     Ref<VaroWaypointScript> m_CurrentWaypoint;
     Ref<VaroCameraWorldMap> m_Camera;
     Ref<Animator> m_animator;
+    Ref<VaroWaypointScript> m_sceneCheckedFor;
+    bool m_sceneExists = true;
     bool _moveToUnlock = false;
     bool m_IsMoving = false;
     bool m_IsInputLocked = false;

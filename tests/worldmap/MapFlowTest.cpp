@@ -1,6 +1,7 @@
 #include "boards/VaroEndLevel.h"
 #include "flow/FlowFixture.h"
 #include "flow/LoadSceneCustom.h"
+#include "platform/app/Advertisements.h"
 #include "progress/VaroSave.h"
 #include "progress/WorldData.h"
 #include "worldmap/VaroWaypointScript.h"
@@ -83,6 +84,24 @@ TEST_F(MapFlowTest, AWaypointWithoutItsSceneLaunchesNothing) {
     EXPECT_TRUE(
         log.Contains("Waypoint C: the scene \"NotMadeYet\" is not in the game yet; nothing is launched",
                      LogLevel::Warning));
+}
+
+// The last waypoint of the world marks the slot and asks for the advertisement once.
+TEST_F(MapFlowTest, TheEndingAsksForTheAdvertisementOncePerSlot) {
+    save->GameData().WorldMapData.UnlockedWaypoints = {"LevelNoCamera"};
+    save->GameData().WorldMapData.CurrentWaypoint = "LevelNoCamera";
+    const int before = Advertisements::RequestCount();
+    for (int run = 0; run < 2; ++run) {
+        ShowMap();
+        ASSERT_EQ(VaroWorldMapCharacter::single()->CurrentWaypoint(), Waypoint("TheEnd"));
+        PressSubmit();
+        ASSERT_TRUE(CoverAndFinish());
+        ASSERT_EQ(Active(), "LevelNoCamera");
+    }
+    EXPECT_EQ(Advertisements::RequestCount(), before + 1);
+    EXPECT_EQ(log.Count("End level"), 1u);
+    const auto& completed = save->GameData().WorldMapData.CompletWaypoints;
+    EXPECT_EQ(std::count(completed.begin(), completed.end(), "END"), 1);
 }
 
 // A level reached from another level counts, at its end, for the one that launched it.
