@@ -256,7 +256,7 @@ void VaroWorldMapCharacter::ShowWaypointInfo() {
         Show(m_LoadingLevelUI.Get(), allowed);
         Show(m_MenuAffInfoBlock.Get(), !allowed);
     } else {
-        Show(m_LoadingLevelUI.Get(), true);
+        Show(m_LoadingLevelUI.Get(), current == nullptr || SceneExists(*current));
     }
     Show(m_OpenDoorUI.Get(), false);
     int gathered = 0;
