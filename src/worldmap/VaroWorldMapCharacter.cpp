@@ -252,11 +252,12 @@ void VaroWorldMapCharacter::ShowWaypointInfo() {
     if (Input::GetButtonDown("Submit") && !m_JustUnlocked && allowed) {
         LaunchLevel();
     }
+    const bool playable = current == nullptr || SceneExists(*current);
     if (isDoor) {
-        Show(m_LoadingLevelUI.Get(), allowed);
+        Show(m_LoadingLevelUI.Get(), allowed && playable);
         Show(m_MenuAffInfoBlock.Get(), !allowed);
     } else {
-        Show(m_LoadingLevelUI.Get(), current == nullptr || SceneExists(*current));
+        Show(m_LoadingLevelUI.Get(), playable);
     }
     Show(m_OpenDoorUI.Get(), false);
     int gathered = 0;
