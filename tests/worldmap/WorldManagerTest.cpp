@@ -119,6 +119,22 @@ TEST_F(WorldMapTest, AFinishedLevelCompletesItsWaypointAndOpensTheNextOnes) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+// A camera clip the main camera does not have is reported and skipped; the input opens again.
+TEST_F(WorldMapTest, AMissingCameraClipIsReportedAndSkipped) {
+    Slot().UnlockedWaypoints = {"LevelB"};
+    Slot().CurrentWaypoint = "LevelB";
+    LoadMap();
+    VaroWaypointScript* b = Waypoint("B");
+    b->playCameraAnimationOnFinish = true;
+    b->cameraAnimationOnFinish = "Flyover";
+    b->WhenLevelIsFinish();
+    EXPECT_TRUE(character->IsInputLocked());
+    Step(3);
+    EXPECT_TRUE(log.Contains("Clip Flyover not found on camera", LogLevel::Error));
+    EXPECT_TRUE(b->IsComplet());
+    EXPECT_TRUE(StepUntilUnlocked());
+}
+
 // A level finished in a slot other than the one the map last loaded keeps its result: a new game
 // in slot 1 after the map was seen in slot 0 completes its first waypoint.
 TEST_F(WorldMapTest, AResultFromANewSlotIsNotDiscarded) {
