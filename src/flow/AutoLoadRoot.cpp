@@ -1,7 +1,10 @@
 #include "flow/AutoLoadRoot.h"
 
+#include "flow/VaroManageLevels.h"
+#include "flow/WhichWorldManager.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Camera.h"
@@ -40,6 +43,12 @@ void AutoLoadRoot::OnSceneLoaded(const std::string& sceneName) {
     }
     if (Camera* main = Camera::Main()) {
         main->Object().SetActive(false);
+    }
+    // The level's own camera-effect number goes to the root scene's level manager.
+    const auto* which = Engine::Current().Scenes().FindObjectOfType<WhichWorldManager>(true);
+    VaroManageLevels* manager = VaroManageLevels::Single();
+    if (which != nullptr && manager != nullptr) {
+        manager->SetCamera(which->cameraNumber);
     }
 }
 

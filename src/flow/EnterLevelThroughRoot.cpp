@@ -5,6 +5,7 @@
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "progress/VaroSave.h"
 
 #include <memory>
 
@@ -17,9 +18,24 @@ Routine EnterLevelWhenIdle(Ref<VaroManageLevels> manager, std::string level) {
     if (!idle()) {
         co_await WaitUntil{idle};
     }
-    if (VaroManageLevels* levels = manager.Get()) {
-        levels->LoadLevel(level, 0, 0, TransitionCamera::ETransition::None);
+    VaroManageLevels* levels = manager.Get();
+    if (levels == nullptr) {
+        co_return;
     }
+    if (level == levels->m_WorldMapName) {
+        // The map plays in a save slot: the first one until the menus choose.
+        // (A damaged slot file is left alone: the map then plays without saving.)
+        if (VaroSave* save = VaroSave::Single(); save != nullptr && save->SaveSlotNbr() < 0) {
+            if (VaroSave::IsSlotFree(0)) {
+                save->SetSlotNbr(0);
+            } else {
+                save->LoadSlot(0);
+            }
+        }
+        levels->LoadScene(VaroLevelState::WorldMap, TransitionCamera::ETransition::None);
+        co_return;
+    }
+    levels->LoadLevel(level, 0, 0, TransitionCamera::ETransition::None);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "flow/LoadSceneCustom.h"
 
 #include "flow/VaroManageLevels.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "progress/VaroSave.h"
+#include "progress/WorldData.h"
 
 namespace varo {
 
@@ -12,6 +15,17 @@ VARO_REGISTER_COMPONENT(LoadSceneCustom) {
         .Field("worldNum", &LoadSceneCustom::worldNum)
         .Field("cameraNum", &LoadSceneCustom::cameraNum)
         .Operation("LoadNextScene", &LoadSceneCustom::LoadNextScene);
+}
+
+void LoadSceneCustom::RecordChain(const VaroManageLevels* manager) {
+    // The world map counts the end of the chained scene as the end of the level playing now.
+    const Scene* current = manager != nullptr ? manager->CurrentLevel() : nullptr;
+    if (current == nullptr) {
+        current = Object().GetScene();
+    }
+    if (current != nullptr) {
+        WorldData::SetDatasoverwrite(current->Name(), nextSceneName);
+    }
 }
 
 void LoadSceneCustom::LoadNextScene() {
@@ -35,6 +49,7 @@ void LoadSceneCustom::LoadNextScene() {
         }
         break;
     case VaroLevelState::Level:
+        RecordChain(manager);
         if (manager != nullptr) {
             manager->LoadLevel(nextSceneName, worldNum, cameraNum, ETransition::None);
         }
@@ -45,6 +60,7 @@ void LoadSceneCustom::LoadNextScene() {
         }
         break;
     case VaroLevelState::AutoScroll:
+        RecordChain(manager);
         if (manager != nullptr) {
             manager->LoadAutoScroll(nextSceneName, worldNum, cameraNum, ETransition::None);
         }

@@ -8,6 +8,8 @@
 
 namespace varo {
 
+class VaroManageLevels;
+
 // What a content scene loads next, set by its scene data; buttons, animation ends and input
 // presses call LoadNextScene.
 class LoadSceneCustom : public Component {
@@ -19,6 +21,9 @@ public:
 
     // Asks the level manager for the next scene (nothing without one, or for None and Intro).
     void LoadNextScene();
+
+private:
+    void RecordChain(const VaroManageLevels* manager);
 };
 
 } // namespace varo

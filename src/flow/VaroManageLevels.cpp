@@ -13,6 +13,7 @@
 #include "platform/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
+#include "progress/WorldData.h"
 #include "scripted/GameActions.h"
 
 #include <filesystem>
@@ -106,6 +107,8 @@ Routine VaroManageLevels::ReloadAfterDeath(float delay) {
 }
 
 void VaroManageLevels::OnLevelFinished(const VaroLevelEvents::LevelFinish& finish) {
+    // The world map applies the result when it loads next.
+    WorldData::SetDatas(finish.levelName);
     const bool cinematic = finish.launchCinematic;
     const std::string& target = cinematic ? finish.cinematicLevel : m_WorldMapName;
     // Asking for a scene that does not exist would cover the screen for nothing: the player

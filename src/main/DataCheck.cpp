@@ -1,12 +1,14 @@
 #include "main/DataCheck.h"
 
 #include "platform/Engine.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/input/InputMap.h"
 #include "platform/render/Sprite.h"
+#include "worldmap/WaypointGraphCheck.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -61,6 +63,12 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
         }
         for (const auto& file : JsonFiles(dataDir / "scenes")) {
             SceneLoader::CheckSceneFile(file, problems);
+            std::string readError;
+            if (const std::optional<Json> scene = ReadJsonFile(file, readError)) {
+                for (std::string& loop : CheckWaypointGraph(*scene, file.string())) {
+                    lines.push_back(std::move(loop));
+                }
+            }
         }
         for (const auto& file : JsonFiles(dataDir / "templates")) {
             SceneLoader::CheckTemplateFile(file, problems);

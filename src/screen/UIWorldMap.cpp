@@ -2,6 +2,7 @@
 
 #include "platform/TypeRegistry.h"
 #include "platform/input/Input.h"
+#include "worldmap/VaroWorldMapCharacter.h"
 
 namespace varo {
 
@@ -28,8 +29,11 @@ void UIWorldMap::Open(TypeLayer type, bool additional, bool hidePrevious) {
     OpenType(NameOf(type), additional, hidePrevious, [&] { activeLayer = type; });
 }
 
-void UIWorldMap::LockCharacter(bool /*locked*/) {
-    // The map character's input lock and pause flag join here with the world-map character.
+void UIWorldMap::LockCharacter(bool locked) {
+    if (VaroWorldMapCharacter* character = VaroWorldMapCharacter::single()) {
+        character->SetInputLocked(locked);
+        character->m_paused = locked;
+    }
 }
 
 void UIWorldMap::FirstFrame() {

@@ -126,6 +126,19 @@ TEST_F(RenderPixels, PerspectiveShrinksWithDepth) {
     EXPECT_EQ(Count(kRed), 0);
 }
 
+// A turned camera draws a point where its own conversion puts it (the map's camera looks down).
+TEST_F(RenderPixels, ATurnedCameraDrawsWhereItProjects) {
+    Camera& camera = MakeCamera();
+    camera.orthographic = false;
+    camera.GetTransform().SetPosition({0, 10, -10});
+    camera.GetTransform().SetEulerAngles({45, 20, 0});
+    Square("Red", {3, 0, 2}, {1, 0, 0, 1}, 0.4f);
+    Step();
+    const Vec3 screen = camera.WorldToScreen({3, 0, 2});
+    ASSERT_GT(screen.z, 0.0f);
+    EXPECT_EQ(AtScreen(static_cast<int>(screen.x), static_cast<int>(screen.y)), kRed);
+}
+
 TEST_F(RenderPixels, ViewportCullingMaskAndFlip) {
     Camera& camera = MakeCamera();
     camera.viewport = {0.0f, 0.0f, 0.5f, 1.0f}; // left half: 5 units across, 10 high

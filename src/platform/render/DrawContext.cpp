@@ -50,9 +50,10 @@ DrawContext::DrawContext(Rasterizer& raster, const Camera& camera, int frameWidt
 
 Vec3 DrawContext::ToView(Vec3 world) const {
     const Vec3 d = world - m_position;
-    return {m_rot[0] * d.x + m_rot[3] * d.y + m_rot[6] * d.z,
-            m_rot[1] * d.x + m_rot[4] * d.y + m_rot[7] * d.z,
-            m_rot[2] * d.x + m_rot[5] * d.y + m_rot[8] * d.z};
+    // The rows of the world-to-view rotation (the inverse of the camera's own).
+    return {m_rot[0] * d.x + m_rot[1] * d.y + m_rot[2] * d.z,
+            m_rot[3] * d.x + m_rot[4] * d.y + m_rot[5] * d.z,
+            m_rot[6] * d.x + m_rot[7] * d.y + m_rot[8] * d.z};
 }
 
 float DrawContext::UnitsPerPixel(float depth) const {
