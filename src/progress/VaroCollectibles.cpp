@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "progress/CubeSlots.h"
 #include "progress/PickupEffect.h"
+#include "progress/WorldData.h"
 #include "progress/VaroSave.h"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ void VaroCollectibles::SetLevelNameResolver(LevelNameResolver resolver) {
 
 std::string VaroCollectibles::LevelNameFor(const std::string& sceneName) {
     const LevelNameResolver& resolver = Resolver();
-    return resolver ? resolver(sceneName) : sceneName;
+    // A level chained from another counts its pick-ups for the level that launched it.
+    return resolver ? resolver(sceneName) : WorldData::GetLevelNameProtection(sceneName);
 }
 
 void VaroCollectibles::Init() {

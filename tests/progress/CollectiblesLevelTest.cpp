@@ -1,10 +1,12 @@
 #include "boards/BoardFixture.h"
 #include "flow/VaroManageLevels.h"
+#include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/ui/UiGraphic.h"
 #include "progress/FinishedLevelPickups.h"
 #include "progress/VaroCollectibles.h"
 #include "progress/VaroSave.h"
+#include "worldmap/VaroWorldMapCharacter.h"
 
 #include <functional>
 #include <string>
@@ -31,7 +33,9 @@ protected:
         ASSERT_NE(levels, nullptr);
         levels->LoadLevel("W01_Level01", 0, 0, TransitionCamera::ETransition::None);
         ASSERT_TRUE(
-            StepUntil([&] { return !levels->TransitionRunning() && VaroHero::Single() != nullptr; }, 600));
+            StepUntil([&] { return !levels->TransitionRunning() && VaroHero::Single() != nullptr; }, 600))
+            << "active scene " << GetEngine().Scenes().ActiveScene()->Name() << ", transition "
+            << levels->TransitionRunning();
         Step(2);
         painter = VaroPainter2::Single();
         hero = VaroHero::Single();
@@ -125,17 +129,32 @@ TEST_F(CollectiblesLevelTest, CubesFillTheRowReturnOnARetryLockAtTheNextBoardAnd
     ASSERT_TRUE(FinishedLevelPickups::Pickups().has_value());
     EXPECT_EQ(*FinishedLevelPickups::Pickups(), reported);
 
-    // What the world map does on its next load: the pick-ups into the slot, then the slot file.
+    // The level leaves for the world map, whose load adds the pick-ups to the slot and writes
+    // the slot file; adding them again counts nothing twice.
+    VaroManageLevels* levels = VaroManageLevels::Single();
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            const Scene* active = GetEngine().Scenes().ActiveScene();
+            const VaroWorldMapCharacter* robot = VaroWorldMapCharacter::single();
+            return !levels->TransitionRunning() && active != nullptr && active->Name() == "test_3Dmap" &&
+                   robot != nullptr && !robot->IsInputLocked();
+        },
+        1800));
     FinishedLevelPickups::AddTo(*save);
     save->SaveSlot();
     EXPECT_EQ(save->GameData().CollectiblesData.NbrCollectiblesCubes, 2)
         << "the cube known before counts once";
 
-    // The next visit, from the file: both cubes are gone from the level and shown in the row.
+    // The next run, from the file: both cubes are gone from the level and shown in the row.
     save->SetSlotNbr(-1);
     save->LoadSlot(0);
     const std::vector<CollectiblesData> gathered = {reported[1], reported[0]};
     ASSERT_EQ(save->GameData().CollectiblesData.CollectiblesGathered, gathered) << "the known cube first";
+    ASSERT_NE(GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single), nullptr);
+    Step();
+    save = VaroSave::Single();
+    save->SetSlotNbr(-1);
+    save->LoadSlot(0);
     EnterLevel();
     EXPECT_FALSE(Cube("MemoryCube01")->Object().ActiveSelf());
     EXPECT_FALSE(Cube("MemoryCube02")->Object().ActiveSelf());
