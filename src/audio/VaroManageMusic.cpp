@@ -49,6 +49,10 @@ void VaroManageMusic::SetSceneKindSource(SceneKindSource source) {
     SourceSlot() = std::move(source);
 }
 
+const VaroManageMusic::SceneKindSource& VaroManageMusic::CurrentSceneKindSource() {
+    return SourceSlot();
+}
+
 float VaroManageMusic::PercentToDecibel(float linear) {
     if (!(linear >= 0.1f)) {
         return -80.0f;

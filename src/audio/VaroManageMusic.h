@@ -46,10 +46,11 @@ public:
 
     static VaroManageMusic* Single();
 
-    // Where the manager reads the scene kind (the level manager, installed at start-up; tests
+    // Where the manager reads the scene kind (the level manager, which installs itself; tests
     // install their own). Without one the music never changes.
     using SceneKindSource = std::function<std::optional<MusicSceneKind>()>;
     static void SetSceneKindSource(SceneKindSource source);
+    static const SceneKindSource& CurrentSceneKindSource();
 
     // -80 below 0.1, else 20 ln(linear): 0.5 is -13.86 dB.
     static float PercentToDecibel(float linear);

@@ -1,6 +1,4 @@
-// The language of the run and the scene kind the music follows.
-#include "audio/VaroManageMusic.h"
-#include "flow/VaroManageLevels.h"
+// The language of the run.
 #include "localisation/LanguageOption.h"
 #include "main/AppSetup.h"
 #include "platform/Engine.h"
@@ -25,16 +23,6 @@ const bool kLanguage = AppSetup::OnStart(15, [](AppContext& app) {
     }
     // For this run only: the stored choice stays the player's.
     LanguageOption::Choose(*language, false);
-});
-
-const bool kMusic = AppSetup::OnStart(16, [](AppContext& /*app*/) {
-    VaroManageMusic::SetSceneKindSource([]() -> std::optional<MusicSceneKind> {
-        const VaroManageLevels* levels = VaroManageLevels::Single();
-        if (levels == nullptr) {
-            return std::nullopt;
-        }
-        return MusicSceneKind{levels->State(), levels->CurrentID()};
-    });
 });
 
 } // namespace

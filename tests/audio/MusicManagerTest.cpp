@@ -28,6 +28,7 @@ class MusicManagerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        m_levelSource = VaroManageMusic::CurrentSceneKindSource();
         VaroManageMusic::SetSceneKindSource([this] { return std::optional<MusicSceneKind>(kind); });
         clip = std::make_shared<const AudioClip>("Tune", 1, std::vector<float>(kMixRate * 4, 0.5f));
         menu = &Group("Menu");
@@ -41,7 +42,7 @@ protected:
         manager->m_WorldsMusic = {level};
     }
     void TearDown() override {
-        VaroManageMusic::SetSceneKindSource(nullptr);
+        VaroManageMusic::SetSceneKindSource(m_levelSource);
         EngineTest::TearDown();
     }
     SceneObject& Group(const char* name, float fade = 0.5f) {
@@ -70,6 +71,9 @@ protected:
     SceneObject* level = nullptr;
     SceneObject* intro = nullptr;
     VaroManageMusic* manager = nullptr;
+
+private:
+    VaroManageMusic::SceneKindSource m_levelSource;
 };
 
 TEST_F(MusicManagerTest, TheNextMusicStartsOnceTheLastHasFadedOut) {
