@@ -1,5 +1,6 @@
 #include "localisation/TextPrint.h"
 
+#include "localisation/TextPrintContinue.h"
 #include "platform/ui/UiGraphic.h"
 #include "support/EngineFixture.h"
 
@@ -131,6 +132,37 @@ TEST_F(TextPrintTest, CharactersAreWholeLettersInAnyScript) {
     EXPECT_EQ(Shown(), "П");
     Step(4 * 7);
     EXPECT_EQ(Shown(), "Привет你好");
+}
+
+} // namespace
+} // namespace varo::test
+
+namespace varo::test {
+namespace {
+
+class TextPrintContinueTest : public TestDataEngineTest {};
+
+// The welcome's pager: a continue while typing speeds up, one after the end hides the panel; left
+// alone, the finished text hides itself after `hideAfter`.
+TEST_F(TextPrintContinueTest, TheFinishedTextHidesItsPanel) {
+    AppServices::SetLanguageOverride(Language::English);
+    LoadSceneJson(R"({"objects": [{"name": "Panel", "children": [{"name": "Text", "components": [
+        {"type": "UiText"},
+        {"type": "TextPrint", "translations": "TestTexts", "category": 0, "entry": 1, "letterSpeed": 0.01},
+        {"type": "TextPrintContinue", "panel": "Panel", "hideAfter": 1.0}]}]}]})");
+    SceneObject* panel = GetEngine().Scenes().FindObject("Panel");
+    auto* pager = panel->FindChild("Text")->GetComponent<TextPrintContinue>();
+    Step(20);
+    ASSERT_TRUE(panel->FindChild("Text")->GetComponent<TextPrint>()->end);
+    Step(20); // about half a second after the end
+    EXPECT_TRUE(panel->ActiveSelf());
+    Step(40);
+    EXPECT_FALSE(panel->ActiveSelf());
+
+    panel->SetActive(true);
+    Step(20);
+    pager->Continue();
+    EXPECT_FALSE(panel->ActiveSelf());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "localisation/ImageSwap.h"
 #include "localisation/LanguageOption.h"
 #include "localisation/TranslationAsset.h"
+#include "platform/files/Preferences.h"
 #include "platform/ui/UiGraphic.h"
 #include "support/EngineFixture.h"
 
@@ -176,6 +177,35 @@ TEST_F(TranslationTest, ShownTextsFollowTheLanguageOption) {
     LanguageOption::Choose(L::English, false);
     EXPECT_EQ(text->text, english);
     EXPECT_EQ(Errors(), 0u);
+}
+
+} // namespace
+} // namespace varo::test
+
+namespace varo::test {
+namespace {
+
+// The player's choice outlives the run; a stored value that names no language is ignored.
+TEST_F(TranslationTest, TheChosenLanguageIsStoredForTheNextStart) {
+    AppServices::SetLanguageOverride(Language::German);
+    LanguageOption::Choose(Language::Japanese);
+    AppServices::SetLanguageOverride(std::nullopt);
+    Preferences::Reload();
+    LanguageOption::ApplyStored();
+    EXPECT_EQ(AppServices::SystemLanguage(), Language::Japanese);
+    EXPECT_EQ(LanguageOption::Next(), Language::Spanish);
+
+    Preferences::SetInt(LanguageOption::kPreferenceKey, 999);
+    AppServices::SetLanguageOverride(Language::French);
+    LanguageOption::ApplyStored();
+    EXPECT_EQ(AppServices::SystemLanguage(), Language::French);
+    EXPECT_TRUE(log.Contains("Language: the stored language 999 is unknown; following the device",
+                             LogLevel::Warning));
+
+    for (const char* text : {"French", "fr", "fr_FR.UTF-8", "ja", "Russian", "zh"}) {
+        EXPECT_TRUE(LanguageOption::Parse(text)) << text;
+    }
+    EXPECT_FALSE(LanguageOption::Parse("Klingon"));
 }
 
 } // namespace
