@@ -20,6 +20,8 @@ const char* CommandLine::HelpText() {
            "  --screenshot FILE write the last frame to FILE (PNG)\n"
            "  --input FILE      drive the game from a scripted input timeline (JSON)\n"
            "  --record FILE     write the input of this session as a timeline (JSON)\n"
+           "  --lang NAME       show the game in NAME for this run (English, French, Chinese, German,\n"
+           "                    Japanese, Spanish, Portuguese, Russian, Italian, or a code such as fr)\n"
            "  --trace-hash      print one hash of every frame's object poses and log lines at the end\n"
            "  --help            show this text\n"
            "\n"
@@ -54,6 +56,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (auto v = needValue(i, a)) {
                 out.scene = *v;
+            }
+        } else if (a == "--lang") {
+            if (auto v = needValue(i, a)) {
+                out.language = *v;
             }
         } else if (a == "--data") {
             if (auto v = needValue(i, a)) {

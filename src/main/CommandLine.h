@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<std::string> screenshot; // PNG of the last frame
     std::optional<std::string> inputFile;  // scripted input timeline to play
     std::optional<std::string> recordFile; // where to write the played input
+    std::optional<std::string> language;   // the language of this run's texts
     bool traceHash = false;                // print a hash of every frame's poses and log at the end
     std::string error;                     // non-empty when the arguments are wrong
 

@@ -1,5 +1,6 @@
 #include "main/DataCheck.h"
 
+#include "localisation/TranslationCheck.h"
 #include "platform/Engine.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
@@ -81,6 +82,9 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
                 problems.push_back({(dataDir / "build.json").string(), "", "scenes",
                                     "scene \"" + name + "\" has no file scenes/" + name + ".json"});
             }
+        }
+        for (LoadProblem& p : CheckTranslations(dataDir)) {
+            problems.push_back(std::move(p));
         }
         if (!std::filesystem::is_regular_file(dataDir / "build.json")) {
             problems.push_back({(dataDir / "build.json").string(), "", "", "missing build list"});

@@ -7,6 +7,7 @@
 #include "platform/files/DataFolder.h"
 #include "platform/render/Display.h"
 #include "progress/RecordGraph.h"
+#include "progress/SoundVolumes.h"
 
 #include <system_error>
 
@@ -184,7 +185,17 @@ void VaroSave::SaveGraphicOption(ConfigData& a_saveData) {
 void VaroSave::SaveSoundOption(ConfigData& a_saveData) {
     // The volumes the music manager plays at. Until there is one, those are the volumes in memory,
     // which the manager would have been given when the configuration was loaded.
+    if (const SoundVolumes* volumes = SoundVolumes::Current()) {
+        m_OptionsData.SoundData.SoundVolume = volumes->MusicVolume();
+        m_OptionsData.SoundData.SFXVolume = volumes->SFXVolume();
+    }
     a_saveData.SoundData = m_OptionsData.SoundData;
+}
+
+void VaroSave::ApplySoundOption() {
+    if (SoundVolumes* volumes = SoundVolumes::Current()) {
+        volumes->ChangeVolume(m_OptionsData.SoundData.SoundVolume, m_OptionsData.SoundData.SFXVolume);
+    }
 }
 
 void VaroSave::LoadConfig() {
@@ -193,6 +204,7 @@ void VaroSave::LoadConfig() {
         Log::Info("[VaroSave LoadConfig] Can't load game, can't find file " + path);
         m_OptionsData.SoundData.SFXVolume = 1.0f;
         m_OptionsData.SoundData.SoundVolume = 1.0f;
+        ApplySoundOption();
         return;
     }
     ConfigData loaded;
@@ -205,8 +217,8 @@ void VaroSave::LoadConfig() {
     }
     m_configAsUnread.reset();
     m_OptionsData = std::move(loaded);
-    // The music manager takes the volumes, and the resolution list fills a zero width or height,
-    // once those services exist.
+    ApplySoundOption();
+    // The resolution list fills a zero width or height once that service exists.
     Display::SetVSyncCount(0);
     Display::SetTargetFrameRate(30);
 }

@@ -178,6 +178,8 @@ public:
     void SaveConfig();
     void SaveGraphicOption(ConfigData& a_saveData);
     void SaveSoundOption(ConfigData& a_saveData);
+    // Gives the volumes in memory to the sound system (when the configuration is read).
+    void ApplySoundOption();
     void LoadConfig();
     void LoadAchievement();
     void SaveAchievement();

@@ -1,9 +1,9 @@
 #include "screen/SelectableSound.h"
 
+#include "audio/SFXSoundPool.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
-#include "platform/audio/AudioSource.h"
 
 namespace varo {
 
@@ -23,9 +23,8 @@ bool SelectableSound::PlayGuarded(float& lastTime, bool& played, const ClipHandl
     played = true;
     lastTime = now;
     if (!clip.Empty()) {
-        if (AudioSource* source = Object().GetComponent<AudioSource>()) {
-            source->PlayOneShot(clip);
-        }
+        // Through the shared pool: overlapping sounds each get a source, at the effects volume.
+        SFXSoundPool::single().PlaySound(clip);
     }
     return true;
 }

@@ -8,7 +8,7 @@ namespace varo {
 
 // The selection and submit sounds of a control, each at most once every 0.2 s. Clicks and
 // submits on the control play the submit sound; the layers play the selection sound when the
-// selection moves onto the control. Played as one-shots on an AudioSource of the same object.
+// selection moves onto the control. Played through the interface sound pool, at the effects volume.
 class SelectableSound : public Component, public PointerClickHandler, public SubmitHandler {
 public:
     static constexpr float k_MinInterval = 0.2f;

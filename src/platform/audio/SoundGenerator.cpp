@@ -1,6 +1,7 @@
 #include "platform/audio/SoundGenerator.h"
 
 #include "platform/Math.h"
+#include "platform/audio/MusicGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +121,9 @@ std::shared_ptr<const AudioClip> SoundGenerator::Generate(const Json& doc, const
     if (!doc.is_object()) {
         read.Fail("", "expected a sound descriptor object");
         return nullptr;
+    }
+    if (doc.contains("music")) {
+        return MusicGenerator::Generate(doc, name, problems);
     }
     read.Known(doc, {"duration", "volume", "seed", "voices"}, "");
     float duration = 0.0f;

@@ -20,6 +20,7 @@ namespace varo {
 // it is seeded, so a descriptor always gives the same samples. The envelope is attack, decay,
 // sustain level and release over the voice's length (shortened in proportion when too long).
 // A sweep glides the frequency to "to" over the voice ("linear" or "exponential").
+// A descriptor with a "music" object is a piece of music instead (see MusicGenerator.h).
 class SoundGenerator {
 public:
     // Null when the descriptor is wrong; `problems` names the field.

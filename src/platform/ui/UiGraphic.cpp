@@ -76,6 +76,57 @@ void UiImage::Draw(ScreenDraw& screen, const UiFrame& frame, float alpha) {
     }
 }
 
+namespace {
+
+struct WrapToken {
+    std::string text;
+    bool spaceBefore = false;
+};
+
+// The length of the UTF-8 character at `at`, and whether it is one of the scripts written
+// without spaces (CJK ideographs, kana, full-width forms).
+std::size_t CharAt(const std::string& text, std::size_t at, bool& unspaced) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, text.size() - at);
+    char32_t cp = 0;
+    if (length == 3) {
+        cp = (static_cast<char32_t>(lead & 0x0Fu) << 12) |
+             (static_cast<char32_t>(static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6) |
+             (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
+    }
+    unspaced = length == 4 || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+               (cp >= 0xFF00 && cp <= 0xFFEF);
+    return length;
+}
+
+std::vector<WrapToken> WrapTokens(const std::string& paragraph) {
+    std::vector<WrapToken> tokens;
+    bool space = false;
+    bool open = false; // the last token is a word still being read
+    for (std::size_t at = 0; at < paragraph.size();) {
+        if (paragraph[at] == ' ') {
+            space = true;
+            open = false;
+            ++at;
+            continue;
+        }
+        bool unspaced = false;
+        const std::size_t length = CharAt(paragraph, at, unspaced);
+        if (unspaced || !open) {
+            tokens.push_back({paragraph.substr(at, length), space});
+            open = !unspaced;
+        } else {
+            tokens.back().text.append(paragraph, at, length);
+        }
+        space = false;
+        at += length;
+    }
+    return tokens;
+}
+
+} // namespace
+
 std::vector<std::string> UiText::Lines(int pixelSize, float widthPixels) const {
     if (m_cachedText == text && m_cachedSize == pixelSize && m_cachedWidth == widthPixels &&
         m_cachedWrap == wrap) {
@@ -90,22 +141,17 @@ std::vector<std::string> UiText::Lines(int pixelSize, float widthPixels) const {
             lines.push_back(paragraph);
         } else {
             // Greedy: add words while the line fits; a word wider than the box stands alone.
+            // Chinese and Japanese write no spaces: each of their characters is a word.
             std::string line;
-            std::size_t pos = 0;
-            while (pos < paragraph.size()) {
-                std::size_t next = paragraph.find(' ', pos);
-                if (next == std::string::npos) {
-                    next = paragraph.size();
-                }
-                const std::string word = paragraph.substr(pos, next - pos);
-                const std::string candidate = line.empty() ? word : line + " " + word;
+            for (const WrapToken& token : WrapTokens(paragraph)) {
+                const std::string candidate =
+                    line.empty() ? token.text : line + (token.spaceBefore ? " " : "") + token.text;
                 if (!line.empty() && Fonts::Measure(candidate, pixelSize).x > widthPixels) {
                     lines.push_back(line);
-                    line = word;
+                    line = token.text;
                 } else {
                     line = candidate;
                 }
-                pos = next + 1;
             }
             lines.push_back(line);
         }
