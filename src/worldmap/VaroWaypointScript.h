@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow/TransitionCamera.h"
+#include "localisation/Translation.h"
 #include "platform/Component.h"
 #include "platform/Curve.h"
 #include "platform/Ref.h"
@@ -24,9 +25,11 @@ class SceneObject;
 // completed), its look in each state and the lines to the waypoint it opens next and to its
 // bonus waypoint. Waypoints lie in the x-z plane. The "next" and "bonus" links, kept in both
 // directions, make the map graph the character walks; that graph must be a tree.
-class VaroWaypointScript : public Component {
+class VaroWaypointScript : public Component, public LevelNameHolder {
 public:
     using ETransition = TransitionCamera::ETransition;
+
+    void SetLevelName(const std::string& name) override { m_LevelName = name; }
 
     bool m_IsLocked = false;
     bool m_IsComplet = false;
@@ -35,7 +38,7 @@ public:
     Material m_MaterialWhenComplet;
     Ref<SceneObject> m_FxUnlock;
     std::int32_t m_cameraNumber = 0;
-    std::string m_LevelName;
+    std::string m_LevelName; // in the active language when a TranslationLevelName sits beside it
     std::string m_SceneToLoad; // also the waypoint's identity in the save slot
     bool m_launchCinematic = false;
     bool m_isAutoScroll = false;
