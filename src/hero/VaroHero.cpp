@@ -64,6 +64,8 @@ VARO_REGISTER_COMPONENT(VaroHero) {
         .Field("TeleportRotationSpeed", &VaroHero::TeleportRotationSpeed)
         .Field("TeleportRotationRadius", &VaroHero::TeleportRotationRadius)
         .Field("TeleportGateModel", &VaroHero::TeleportGateModel)
+        .Field("Weapon", &VaroHero::Weapon)
+        .Field("GrenadeWeapon", &VaroHero::GrenadeWeapon)
         .Field("m_InstantStopSpeedReset", &VaroHero::m_InstantStopSpeedReset)
         .Field("shakeCameraParamDash", &VaroHero::shakeCameraParamDash)
         .Field("shakeCameraParamBareer", &VaroHero::shakeCameraParamBareer)

@@ -72,6 +72,9 @@ public:
     float TeleportRotationSpeed = 90.0f;
     float TeleportRotationRadius = 8.0f;
     std::string TeleportGateModel; // template name
+    // The fire weapon and the grenade launcher: objects with a weapon (hero/FiringRole.h).
+    Ref<SceneObject> Weapon;
+    Ref<SceneObject> GrenadeWeapon;
     bool m_InstantStopSpeedReset = false;
     // Camera-shake presets (indices into the level camera's ShakeCam presets).
     int shakeCameraParamDash = 0;

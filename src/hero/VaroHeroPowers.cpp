@@ -4,6 +4,7 @@
 #include "camera/ShakeCam.h"
 #include "effects/VaroFx.h"
 #include "framework/VaroUtils.h"
+#include "hero/FiringRole.h"
 #include "hero/VaroBareer.h"
 #include "hero/VaroBarrierPlacement.h"
 #include "hero/VaroHero.h"
@@ -24,6 +25,14 @@
 #include <cmath>
 
 namespace varo {
+
+namespace {
+
+FiringRole* WeaponOn(SceneObject* object) {
+    return object != nullptr ? object->GetComponent<FiringRole>() : nullptr;
+}
+
+} // namespace
 
 void VaroHero::HandlePowers() {
     m_CurPowerAtPosition = VaroPowerZone::GetPowerAt(GetTransform().Position(), PowerCheckRadius);
@@ -199,12 +208,26 @@ void VaroHero::CarryOut(PowerAction action) {
     };
     switch (action) {
     case PowerAction::Nothing:
-    case PowerAction::FireGrenade:
-        // The weapons wire their own calls.
         break;
     case PowerAction::Fire:
-        // Without a weapon there is nothing to fire, so its effect stops.
-        VaroFx::StopClearFxGroup(fxFire.Get());
+        if (FiringRole* weapon = WeaponOn(Weapon.Get())) {
+            weapon->Fire();
+            if (anim != nullptr) {
+                anim->SetTrigger("FireTrigger");
+            }
+            PlayFxGroupFacing(fxFire.Get());
+        } else {
+            // Without a weapon there is nothing to fire, so its effect stops.
+            VaroFx::StopClearFxGroup(fxFire.Get());
+        }
+        break;
+    case PowerAction::FireGrenade:
+        if (FiringRole* launcher = WeaponOn(GrenadeWeapon.Get())) {
+            launcher->Fire();
+            if (anim != nullptr) {
+                anim->SetTrigger("GrenadeTrigger");
+            }
+        }
         break;
     case PowerAction::CancelTeleport:
         endAim();

@@ -85,6 +85,29 @@ protected:
         }
         return nullptr;
     }
+    VaroEnemy* Enemy(const std::string& name) const {
+        for (const auto& ref : VaroMono::Registers()) {
+            if (auto* enemy = dynamic_cast<VaroEnemy*>(ref.Get());
+                enemy != nullptr && enemy->Object().Name() == name) {
+                return enemy;
+            }
+        }
+        return nullptr;
+    }
+    // Runs into the zone, then fires from it until the enemy is gone.
+    void ShootFromZone(VaroPower power, const VaroEnemy& target) {
+        Key(Key::RightArrow, true);
+        ASSERT_TRUE(StepUntil([&] { return In(power) && hero->Grounded(); }, 300, "the zone"));
+        Key(Key::RightArrow, false);
+        Step(10);
+        for (int shot = 0; shot < 12 && target.Object().ActiveSelf(); ++shot) {
+            Action(true);
+            Action(false);
+            Step(20);
+        }
+        EXPECT_FALSE(target.Object().ActiveSelf()) << target.Object().Name() << " survived";
+        EXPECT_FALSE(hero->Dying());
+    }
     static float EnemyX(const VaroEnemy& e) { return e.GetTransform().Position().x; }
     static bool FacingRight(const VaroEnemy& e) { return e.GetTransform().LocalScale().x > 0.0f; }
 
@@ -165,6 +188,26 @@ TEST_F(EnemyLevelPlayTest, ABarrierBreaksTheChargerAndDematerialisedTheHeroLetsT
     EXPECT_FALSE(hero->Dying());
     EXPECT_TRUE(corridor->Object().ActiveSelf());
     Key(Key::Space, false);
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return Current() == "Board03"; }, 400, "Board03"));
+    Key(Key::RightArrow, false);
+    Step(2);
+
+    // --- Board03: shots from the fire zone clear the walker off the middle floor.
+    VaroEnemy* walker = Enemy("ENM__TypeA_Walker");
+    ASSERT_NE(walker, nullptr);
+    PaintAndPlay("Board03", {{VaroPower::Fire, {75, -1, 0}}});
+    ShootFromZone(VaroPower::Fire, *walker);
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return Current() == "Board04"; }, 400, "Board04"));
+    Key(Key::RightArrow, false);
+    Step(2);
+
+    // --- Board04: the shooter never sees him in the fire zone, but his shots reach it.
+    VaroEnemy* shooter = Enemy("ENM__TypeE_Shooter");
+    ASSERT_NE(shooter, nullptr);
+    PaintAndPlay("Board04", {{VaroPower::Fire, {120, -1, 0}}});
+    ShootFromZone(VaroPower::Fire, *shooter);
     Key(Key::RightArrow, true);
     ASSERT_TRUE(
         StepUntil([&] { return log.Contains("Level W01_Level03 finished"); }, 400, "the level's end"));

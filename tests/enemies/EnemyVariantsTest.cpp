@@ -2,6 +2,8 @@
 #include "enemies/EnemyFixture.h"
 #include "enemies/VaroEnemyB.h"
 #include "enemies/VaroEnemyD.h"
+#include "enemies/VaroEnemyShooter.h"
+#include "enemies/VaroMoveJump.h"
 #include "enemies/VaroMoveRush.h"
 #include "enemies/VaroMoveWalk.h"
 #include "enemies/VaroScrollEnemy.h"
@@ -11,6 +13,7 @@
 #include "hero/VaroBareer.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "weapons/VaroWeapon.h"
 
 namespace varo::test {
 namespace {
@@ -272,6 +275,112 @@ TEST_F(ScrollTest, MovesToItsEndShakingTheCameraAndGoesBackOnAReset) {
     EXPECT_FLOAT_EQ(rocks->GetTransform().Position().x, 10.0f) << "stops on the end point";
     VaroMono::LevelReset();
     EXPECT_FLOAT_EQ(rocks->GetTransform().Position().x, 0.0f);
+}
+
+} // namespace
+} // namespace varo::test
+
+namespace varo::test {
+namespace {
+
+class ShooterTest : public EnemyTest {
+protected:
+    VaroEnemyShooter& Shooter(float x, bool facingLeft = false) {
+        auto& enemy = Spawn<VaroEnemyShooter>("EnemyShooter", {x, 1.05f}, facingLeft);
+        weapon = enemy.m_weapon.Get();
+        walk = enemy.m_walk.Get();
+        return enemy;
+    }
+    VaroWeapon* weapon = nullptr;
+    VaroMoveWalk* walk = nullptr;
+};
+
+TEST_F(ShooterTest, ItShootsTheHeroInFrontWhileItWalksOn) {
+    Floor(-40.0f, 40.0f);
+    VaroEnemyShooter& enemy = Shooter(-10.0f);
+    ASSERT_NE(weapon, nullptr) << "found in its hierarchy";
+    ASSERT_NE(walk, nullptr);
+    VaroHero& hero = SpawnHero({10.0f, kHeroStandY});
+    Step(3);
+    EXPECT_FALSE(weapon->targetInRange()) << "20 away: out of its sight";
+    EXPECT_NEAR(Velocity(enemy).x, 1.5f, 0.01f);
+    ASSERT_TRUE(StepUntil([&] { return weapon->targetInRange(); }, 6.0f)) << "walks until it sees him";
+    Step(2);
+    EXPECT_TRUE(walk->m_stop) << "the walk is told to stop while it sees him";
+    EXPECT_NEAR(Velocity(enemy).x, 1.5f, 0.01f) << "in open ground it walks on";
+    ASSERT_TRUE(StepUntil([&] { return hero.Dying(); }, 3.0f)) << "its shot kills him";
+    EXPECT_TRUE(log.Contains("Hero is taking 1 damage. 0 HP left."));
+}
+
+TEST_F(ShooterTest, ABarrierTakesItsShotsAndAResetRestartsTheWeapon) {
+    Floor(-40.0f, 40.0f);
+    VaroEnemyShooter& enemy = Shooter(0.0f);
+    walk = enemy.m_walk.Get();
+    walk->m_speed = 0.0f;
+    InstantiateOptions options;
+    options.position = Vec3{6.0f, 2.0f, 0.0f};
+    auto* barrier = SceneLoader::Instantiate("Bareer", options)->GetComponent<VaroBareer>();
+    VaroHero& hero = SpawnHero({9.0f, kHeroStandY});
+    Step(2);
+    ASSERT_FLOAT_EQ(barrier->m_CurLifePoints, 5.0f);
+    ASSERT_TRUE(StepUntil([&] { return barrier->m_CurLifePoints < barrier->LifePoints; }, 3.0f));
+    EXPECT_FALSE(hero.Dying()) << "the barrier stood in the way";
+    EXPECT_TRUE(log.Contains("Bareer Bareer is taking 1 damage. 4 HP left."));
+
+    VaroMono::LevelPause(true);
+    EXPECT_FALSE(weapon->Enabled()) << "paused, it holds its fire";
+    VaroMono::LevelPause(false);
+    EXPECT_TRUE(weapon->Enabled());
+    StepSeconds(0.5f);
+    VaroMono::LevelReset();
+    EXPECT_FLOAT_EQ(weapon->m_bulletCoodownLeft, weapon->BulletCooldown) << "the cooldown starts again";
+    EXPECT_TRUE(Alive(enemy));
+}
+
+} // namespace
+} // namespace varo::test
+
+namespace varo::test {
+namespace {
+
+// Parts the data left out only skip the steps that need them.
+TEST_F(EnemyTest, MissingPartsSkipOnlyTheirSteps) {
+    Floor();
+    // A scrolling hazard with nothing to move, no end and no sounds.
+    SceneObject& hazard = Make("Hazard");
+    hazard.SetActive(false);
+    auto& scroll = hazard.AddComponent<VaroScrollEnemy>();
+    hazard.AddComponent<AudioSource>();
+    scroll.randomSound = hazard.GetComponent<AudioSource>();
+    hazard.SetActive(true);
+    // A jumper without its "GroundCheck" child, a charger without its charge.
+    VaroEnemy& jumper = Spawn("EnemyJumper", {-10.0f, 1.15f});
+    SceneObject::DestroyImmediate(jumper.Object().FindChild("GroundCheck"));
+    VaroMono::LevelReset();
+    auto& charger = Spawn<VaroEnemyB>("EnemyCharger", {10.0f, 1.05f});
+    SceneObject::Destroy(charger.GetComponent<VaroMoveRush>());
+    Step();
+    VaroMono::LevelReset();
+    charger.m_rush.Reset();
+    VaroHero& hero = SpawnHero({13.0f, kHeroStandY});
+    StepSeconds(6.0f);
+    hero.PlaceAt({-25.0f, kHeroStandY, 0.0f});
+    StepSeconds(1.2f);
+    EXPECT_EQ(Errors(), 0u);
+    EXPECT_FALSE(jumper.GetComponent<VaroMoveJump>()->Airing()) << "never jumps without its ground test";
+    EXPECT_TRUE(charger.GetComponent<VaroMoveWalk>()->m_moveActive) << "no charge to wind up to: it walks on";
+    EXPECT_FALSE(scroll.Paused());
+}
+
+TEST_F(EnemyTest, AWalkerHitFromBehindIsCarriedByTheKnockBack) {
+    Floor();
+    VaroEnemy& walker = Spawn("EnemyWalker", {0.0f, 1.05f});
+    Step(10);
+    walker.Damage(1.0f, true); // struck from the right
+    Step(5);
+    EXPECT_LT(Velocity(walker).x, -4.0f) << "the walk does not take over while it blinks";
+    StepSeconds(0.8f);
+    EXPECT_NEAR(Velocity(walker).x, 2.5f, 0.01f) << "walking again";
 }
 
 } // namespace
