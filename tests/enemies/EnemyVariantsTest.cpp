@@ -216,6 +216,17 @@ TEST_F(AmbusherTest, ShowsWithinItsShowRadiusAndHidesOnlyBeyondItsHideRadius) {
     EXPECT_FALSE(enemy.GetVisible());
     EXPECT_EQ(enemy.Object().GetComponent<SpriteRenderer>()->color, VaroEnemyD::k_AloneColor)
         << "without a controller its own sprite is red";
+    // A reset in the middle of a hide leaves it hidden, its phase over.
+    hero.PlaceAt({-15.0f, kHeroStandY, 0.0f});
+    StepSeconds(1.1f);
+    hero.PlaceAt({-19.0f, kHeroStandY, 0.0f});
+    Step();
+    ASSERT_EQ(enemy.GetDState(), DState::Hiding);
+    VaroMono::LevelReset();
+    EXPECT_EQ(enemy.GetDState(), DState::Hidden);
+    EXPECT_FALSE(enemy.GetVisible());
+    StepSeconds(1.5f);
+    EXPECT_EQ(enemy.GetDState(), DState::Hidden);
 }
 
 TEST_F(AmbusherTest, AControllerLetsOnlyTheFirstOfTheListOutAtOnce) {
