@@ -6,6 +6,7 @@
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace varo {
@@ -44,6 +45,10 @@ void VaroEnemyD::Setup() {
 void VaroEnemyD::SetBodyVisible(bool visible) {
     if (SpriteRenderer* body = m_BodyRender.Get()) {
         body->Object().SetActive(visible);
+    }
+    // Colliders on its own object (what touches and what is shot) are out with the body only.
+    for (Collider* collider : Object().GetComponents<Collider>()) {
+        collider->SetEnabled(visible);
     }
 }
 

@@ -14,7 +14,8 @@ class VaroEnemyDController;
 
 // The ambusher: hidden until the hero comes within its show radius, then shows itself, turns
 // its body towards him, and hides again once he is beyond the (larger) hide radius. Under a
-// controller, the controller decides when it shows.
+// controller, the controller decides when it shows. The colliders on its own object are on only
+// while its body is out: hidden, it can neither be touched nor shot.
 class VaroEnemyD : public VaroEnemy {
 public:
     enum class DState : std::int32_t { Hidden = 0, Showing = 1, Shown = 2, Hiding = 3 };

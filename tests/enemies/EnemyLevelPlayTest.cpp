@@ -2,6 +2,7 @@
 #include "boards/VaroPainter2.h"
 #include "enemies/VaroEnemy.h"
 #include "enemies/VaroEnemyB.h"
+#include "enemies/VaroEnemyD.h"
 #include "enemies/VaroMoveRush.h"
 #include "enemies/VaroMoveWalk.h"
 #include "flow/VaroManageLevels.h"
@@ -100,7 +101,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return In(power) && hero->Grounded(); }, 300, "the zone"));
         Key(Key::RightArrow, false);
         Step(10);
-        for (int shot = 0; shot < 12 && target.Object().ActiveSelf(); ++shot) {
+        for (int shot = 0; shot < 20 && target.Object().ActiveSelf(); ++shot) {
             Action(true);
             Action(false);
             Step(20);
@@ -208,6 +209,22 @@ TEST_F(EnemyLevelPlayTest, ABarrierBreaksTheChargerAndDematerialisedTheHeroLetsT
     ASSERT_NE(shooter, nullptr);
     PaintAndPlay("Board04", {{VaroPower::Fire, {120, -1, 0}}});
     ShootFromZone(VaroPower::Fire, *shooter);
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return Current() == "Board05"; }, 400, "Board05"));
+    Key(Key::RightArrow, false);
+    Step(2);
+
+    // --- Board05: from the fire zone the first ambusher rises and falls to his shots, then the
+    // second, which its controller held back until then.
+    auto* first = dynamic_cast<VaroEnemyD*>(Enemy("ENM__TypeD_First"));
+    auto* second = dynamic_cast<VaroEnemyD*>(Enemy("ENM__TypeD_Second"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetDState(), VaroEnemyD::DState::Hidden) << "he is too far at the start";
+    PaintAndPlay("Board05", {{VaroPower::Fire, {171.5f, -1, 0}}});
+    ShootFromZone(VaroPower::Fire, *first);
+    EXPECT_NE(second->GetDState(), VaroEnemyD::DState::Hidden) << "the first gone, the second comes out";
+    ShootFromZone(VaroPower::Fire, *second);
     Key(Key::RightArrow, true);
     ASSERT_TRUE(
         StepUntil([&] { return log.Contains("Level W01_Level03 finished"); }, 400, "the level's end"));
