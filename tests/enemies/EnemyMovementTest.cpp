@@ -3,6 +3,7 @@
 #include "enemies/VaroMoveJump.h"
 #include "enemies/VaroMoveRush.h"
 #include "enemies/VaroMoveWalk.h"
+#include "enemies/simpleEnemy.h"
 #include "framework/VaroMono.h"
 #include "platform/Time.h"
 
@@ -200,6 +201,36 @@ TEST_F(RushTest, AChargeAtACliffTooSoonAfterATurnHaltsAtTheEdge) {
     StepSeconds(1.0f);
     EXPECT_GT(Y(enemy), 0.5f) << "did not run over the edge";
     EXPECT_LT(X(enemy), 6.0f);
+}
+
+} // namespace
+} // namespace varo::test
+
+namespace varo::test {
+namespace {
+
+TEST_F(EnemyMovementTest, TheSimplePatrollerTurnsWhenItsSightLineMeetsAnything) {
+    Floor();
+    Wall(5.0f);
+    SceneObject& object = Make("Patroller");
+    object.SetActive(false);
+    object.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    object.AddComponent<Body>().freezeRotation = true;
+    object.AddComponent<BoxCollider>().size = {1.0f, 1.0f};
+    SceneObject& start = Make("SightStart", &object);
+    start.GetTransform().SetLocalPosition({0.6f, 0.0f, 0.0f});
+    SceneObject& end = Make("SightEnd", &object);
+    end.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    auto& patrol = object.AddComponent<simpleEnemy>();
+    patrol.velocity = 3.0f;
+    patrol.sightStart = &start;
+    patrol.sightEnd = &end;
+    object.SetActive(true);
+    ASSERT_TRUE(StepUntil([&] { return patrol.colliding; }, 3.0f));
+    EXPECT_LT(object.GetTransform().LocalScale().x, 0.0f);
+    EXPECT_FLOAT_EQ(patrol.velocity, -3.0f);
+    StepSeconds(0.5f);
+    EXPECT_LT(object.GetTransform().Position().x, 3.5f) << "walks back";
 }
 
 } // namespace

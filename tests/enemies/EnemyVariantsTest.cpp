@@ -200,6 +200,7 @@ TEST_F(AmbusherTest, ShowsWithinItsShowRadiusAndHidesOnlyBeyondItsHideRadius) {
     Step();
     EXPECT_EQ(enemy.GetDState(), DState::Showing);
     EXPECT_TRUE(enemy.GetVisible());
+    EXPECT_TRUE(enemy.GetComponent<BoxCollider>()->Enabled()) << "out: it can be touched and shot";
     EXPECT_LT(enemy.m_BodyRender->GetTransform().LocalScale().x, 0.0f) << "turned towards him";
     StepSeconds(1.02f);
     EXPECT_EQ(enemy.GetDState(), DState::Shown);
@@ -214,6 +215,7 @@ TEST_F(AmbusherTest, ShowsWithinItsShowRadiusAndHidesOnlyBeyondItsHideRadius) {
     StepSeconds(0.15f);
     EXPECT_EQ(enemy.GetDState(), DState::Hidden);
     EXPECT_FALSE(enemy.GetVisible());
+    EXPECT_FALSE(enemy.GetComponent<BoxCollider>()->Enabled());
     EXPECT_EQ(enemy.Object().GetComponent<SpriteRenderer>()->color, VaroEnemyD::k_AloneColor)
         << "without a controller its own sprite is red";
     // A reset in the middle of a hide leaves it hidden, its phase over.
