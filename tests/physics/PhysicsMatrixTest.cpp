@@ -33,12 +33,12 @@ TEST_F(PhysicsMatrix, TheShippedMatrixIsReadFromTheLayersFile) {
 
 TEST_F(PhysicsMatrix, SwitchesAreSymmetricAndCountedAndResetWithTheEngine) {
     const std::uint64_t before = CollisionMatrix::Version();
-    EXPECT_TRUE(CollisionMatrix::SetLayersCollide("Player", "Enemies", false));
+    EXPECT_TRUE(CollisionMatrix::SetLayersCollide("Player", "Wind", false));
     EXPECT_FALSE(
-        CollisionMatrix::LayersCollide(Layers::NameToLayer("Enemies"), Layers::NameToLayer("Player")));
+        CollisionMatrix::LayersCollide(Layers::NameToLayer("Wind"), Layers::NameToLayer("Player")));
     EXPECT_GT(CollisionMatrix::Version(), before);
     const std::uint64_t after = CollisionMatrix::Version();
-    CollisionMatrix::SetLayersCollide("Player", "Enemies", false); // no change, no new version
+    CollisionMatrix::SetLayersCollide("Player", "Wind", false); // no change, no new version
     EXPECT_EQ(CollisionMatrix::Version(), after);
     EXPECT_FALSE(CollisionMatrix::SetLayersCollide("Player", "Nowhere", false));
 
@@ -49,7 +49,7 @@ TEST_F(PhysicsMatrix, SwitchesAreSymmetricAndCountedAndResetWithTheEngine) {
               (1 << Layers::NameToLayer("Player")) | (1 << Layers::NameToLayer("Ground")));
 
     Engine fresh(MakeConfig()); // a new engine starts from the file again
-    EXPECT_TRUE(CollisionMatrix::SetLayersCollide("Player", "Enemies", true) &&
+    EXPECT_TRUE(CollisionMatrix::SetLayersCollide("Player", "Wind", true) &&
                 CollisionMatrix::LayersCollide(0, 3));
 }
 
