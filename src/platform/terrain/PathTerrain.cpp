@@ -294,6 +294,9 @@ void PathTerrain::Build() const {
     m_outline.clear();
     m_triangles.clear();
     m_batches.clear();
+    if (path.points.empty()) {
+        return; // nothing to draw yet: a terrain made in code before its points
+    }
     if (std::string problem = TerrainPath::CheckOutline(path.points, path.closed); !problem.empty()) {
         m_problem = problem;
         return;
