@@ -5,9 +5,13 @@
 #include "platform/terrain/TerrainPath.h"
 #include "presentation/RenderFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace varo::test {
@@ -109,6 +113,22 @@ TEST(TerrainGeometry, OutlinesTurnAnticlockwiseAndLoseStraightPoints) {
     EXPECT_EQ(TerrainPath::CheckOutline(round, true), "");
 }
 
+TEST(TerrainMaterials, FilesAreCheckedFieldByField) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("varo_terrains_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Bad.json") << R"({"fillTile": 0, "top": {"width": -1}, "glow": 1})";
+    std::ofstream(dir / "Good.json") << R"({"fillColor": "#ffffff", "side": {"repeat": 3}})";
+    std::vector<std::string> fields;
+    for (const LoadProblem& p : TerrainMaterialLibrary::CheckDir(dir)) {
+        EXPECT_NE(p.file.find("Bad.json"), std::string::npos) << p.Text();
+        fields.push_back(p.field);
+    }
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(fields, (std::vector<std::string>{"fillTile", "glow", "top.width"}));
+    std::filesystem::remove_all(dir);
+}
+
 class PathTerrainPixels : public RenderTest {
 protected:
     // A slope rising from y = -2 at x = -4 to y = 2 at x = 4, solid down to y = -4.
@@ -198,6 +218,15 @@ TEST_F(PathTerrainPixels, SceneDataWithABadPathIsRefusedNamingTheField) {
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front().field, "PathTerrain.path");
     EXPECT_NE(problems.front().message.find("touches itself"), std::string::npos);
+
+    problems.clear();
+    LoadSceneJson(R"({"objects": [{"name": "Ground", "components": [
+        {"type": "PathTerrain", "terrainMaterial": "Lava_Ground"}]}]})",
+                  "Second");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems.front().field, "PathTerrain.terrainMaterial");
+    EXPECT_EQ(problems.front().message,
+              "unknown terrain material \"Lava_Ground\" (no terrains/Lava_Ground.json)");
 }
 
 } // namespace

@@ -112,6 +112,12 @@ bool FieldCodec<TerrainMaterialHandle>::Read(const Json& j, TerrainMaterialHandl
     if (!name.empty() && !PlainName(name)) {
         return ctx.Fail("terrain material \"" + name + "\" is not a plain name");
     }
+    if (!name.empty() && Engine::CurrentOrNull() != nullptr) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(TerrainsDir() / (name + ".json"), ec)) {
+            return ctx.Fail("unknown terrain material \"" + name + "\" (no terrains/" + name + ".json)");
+        }
+    }
     out = TerrainMaterialHandle(std::move(name));
     return true;
 }
