@@ -200,6 +200,32 @@ TEST_F(PathTerrainPixels, MaterialsDrawTexturedAndSwapAtRunTime) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+TEST_F(PathTerrainPixels, HiddenEdgesDrawNoStripWhicheverWayThePathTurns) {
+    MakeCamera();
+    struct Case {
+        std::vector<Vec2> points;
+        std::vector<int> hidden; // the right side, in the path's own numbering
+        bool strip;
+    };
+    const Case cases[] = {
+        {{{-4, -4}, {4, -4}, {4, 3}, {-4, 3}}, {}, true},
+        {{{-4, -4}, {4, -4}, {4, 3}, {-4, 3}}, {1}, false},
+        {{{-4, -4}, {-4, 3}, {4, 3}, {4, -4}}, {2}, false},
+        {{{-4, -4}, {-4, 3}, {4, 3}, {4, 0}, {4, -4}}, {2, 3}, false}, // a point on the straight side
+    };
+    PathTerrain& t = Slope("Wind_Ground");
+    for (const Case& c : cases) {
+        t.path.points = c.points;
+        t.path.hiddenEdges = c.hidden;
+        ASSERT_TRUE(t.Rebuild());
+        Step();
+        // x = 4.05, y = 0: the side strip reaches 0.08 outside the path
+        EXPECT_EQ(At(90, 50) != kBlack, c.strip) << c.hidden.size();
+    }
+    t.path.hiddenEdges = {7};
+    EXPECT_EQ(t.path.CheckHiddenEdges(), "hidden edge 7 is not an edge of the path (0 to 4)");
+}
+
 TEST_F(PathTerrainPixels, ABrokenPathDrawsNothingAndSaysWhy) {
     MakeCamera();
     PathTerrain& t = Slope();

@@ -139,7 +139,8 @@ void BuildFill(const std::vector<Vec2>& outline, const std::vector<int>& triangl
 // One run of edges of the same kind, points p[0..n], drawn as a strip with caps at its ends
 // (none when the run goes all the way round).
 void BuildRun(const std::vector<Vec2>& p, const std::vector<Vec2>& normals, bool loops,
-              const TerrainEdgeStyle& style, PathTerrain::Batch& strip, PathTerrain::Batch* caps) {
+              const TerrainEdgeStyle& style, PathTerrain::Batch& strip, PathTerrain::Batch* caps,
+              bool capStart = true, bool capEnd = true) {
     const std::size_t n = p.size() - 1; // segments
     // Mitred offsets at the joints, so the strip bends without gaps.
     std::vector<Vec2> offsetDir(p.size());
@@ -196,8 +197,12 @@ void BuildRun(const std::vector<Vec2>& p, const std::vector<Vec2>& normals, bool
         capOut.Quad(at - normal * inside, {0, 1}, at + normal * outside, {0, 0}, tip + normal * outside,
                     {1, 0}, tip - normal * inside, {1, 1}, style.color);
     };
-    cap(p[0], normals[0], (p[0] - p[1]).Normalized());
-    cap(p[n], normals[n - 1], (p[n] - p[n - 1]).Normalized());
+    if (capStart) {
+        cap(p[0], normals[0], (p[0] - p[1]).Normalized());
+    }
+    if (capEnd) {
+        cap(p[n], normals[n - 1], (p[n] - p[n - 1]).Normalized());
+    }
 }
 
 } // namespace
@@ -301,7 +306,8 @@ void PathTerrain::Build() const {
         m_problem = problem;
         return;
     }
-    std::vector<Vec2> outline = BuildOutline(path);
+    std::vector<int> edgeOf;
+    std::vector<Vec2> outline = BuildOutline(path, &edgeOf);
     if (path.smooth) {
         // rounding can fold a tight path over itself
         if (std::string problem = TerrainPath::CheckOutline(outline, path.closed); !problem.empty()) {
@@ -341,17 +347,21 @@ void PathTerrain::Build() const {
     const std::size_t count = m_outline.size();
     const std::size_t segments = path.closed ? count : count - 1;
     std::vector<Vec2> normals(segments);
-    std::vector<EdgeKind> kinds(segments);
+    constexpr int kHidden = -1;
+    std::vector<int> kinds(segments); // an EdgeKind, or kHidden for an edge drawn without a strip
     for (std::size_t i = 0; i < segments; ++i) {
         const Vec2 d = (m_outline[(i + 1) % count] - m_outline[i]).Normalized();
         // the outside of an anticlockwise body is to the right; an open path faces left of its way
         normals[i] = path.closed ? Vec2{d.y, -d.x} : Perp(d);
-        kinds[i] = ClassifyEdge(normals[i], m.topAngle, m.underAngle);
+        kinds[i] = path.Hidden(edgeOf[i])
+                       ? kHidden
+                       : static_cast<int>(ClassifyEdge(normals[i], m.topAngle, m.underAngle));
     }
     const EdgeKind order[] = {EdgeKind::Side, EdgeKind::Under, EdgeKind::Top};
-    for (EdgeKind kind : order) {
+    for (EdgeKind edgeKind : order) {
         const TerrainEdgeStyle& style =
-            kind == EdgeKind::Top ? m.top : (kind == EdgeKind::Side ? m.side : m.under);
+            edgeKind == EdgeKind::Top ? m.top : (edgeKind == EdgeKind::Side ? m.side : m.under);
+        const int kind = static_cast<int>(edgeKind);
         if (chosen == nullptr || style.width <= 0.0f) {
             continue;
         }
@@ -381,7 +391,8 @@ void PathTerrain::Build() const {
                         break;
                     }
                 }
-                // `start` is now the first segment of a run, or 0 when the kind is absent
+                // `start` now follows the end of a run (or is 0 when the kind is absent), so no
+                // run is cut in two
             }
             for (std::size_t k = 0; k < segments;) {
                 const std::size_t i = (start + k) % segments;
@@ -397,7 +408,14 @@ void PathTerrain::Build() const {
                     runNormals.push_back(normals[j]);
                     ++k;
                 }
-                BuildRun(pts, runNormals, false, style, strip, style.cap.Empty() ? nullptr : &caps);
+                // no cap where the run meets a hidden edge: the ground goes on there
+                const bool capStart =
+                    path.closed || i > 0 ? kinds[(i + segments - 1) % segments] != kHidden : true;
+                const std::size_t last = (start + k - 1) % segments;
+                const bool capEnd =
+                    path.closed || last + 1 < segments ? kinds[(last + 1) % segments] != kHidden : true;
+                BuildRun(pts, runNormals, false, style, strip, style.cap.Empty() ? nullptr : &caps, capStart,
+                         capEnd);
             }
         }
         if (!strip.indices.empty()) {

@@ -119,8 +119,24 @@ float SignedArea2(std::span<const Vec2> polygon) {
     return area;
 }
 
-std::vector<Vec2> BuildOutline(const TerrainPath& path) {
+std::string TerrainPath::CheckHiddenEdges() const {
+    const int edges = static_cast<int>(closed ? points.size() : (points.empty() ? 0 : points.size() - 1));
+    for (int edge : hiddenEdges) {
+        if (edge < 0 || edge >= edges) {
+            return "hidden edge " + std::to_string(edge) + " is not an edge of the path (0 to " +
+                   std::to_string(edges - 1) + ")";
+        }
+    }
+    return {};
+}
+
+bool TerrainPath::Hidden(int edge) const {
+    return std::find(hiddenEdges.begin(), hiddenEdges.end(), edge) != hiddenEdges.end();
+}
+
+std::vector<Vec2> BuildOutline(const TerrainPath& path, std::vector<int>* edgeOf) {
     std::vector<Vec2> out;
+    std::vector<int> tags;
     const std::vector<Vec2>& p = path.points;
     const std::size_t n = p.size();
     if (path.smooth && n >= (path.closed ? 3u : 2u)) {
@@ -139,16 +155,28 @@ std::vector<Vec2> BuildOutline(const TerrainPath& path) {
             for (int k = 0; k < steps; ++k) {
                 out.push_back(CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2),
                                          static_cast<float>(k) / static_cast<float>(steps)));
+                tags.push_back(static_cast<int>(s));
             }
         }
         if (!path.closed) {
             out.push_back(p.back());
+            tags.push_back(static_cast<int>(segments) - 1); // the last point starts no segment
         }
     } else {
         out = p;
+        for (std::size_t i = 0; i < n; ++i) {
+            tags.push_back(static_cast<int>(path.closed || i + 1 < n ? i : i - 1));
+        }
     }
     if (path.closed && SignedArea2(out) < 0.0f) {
+        // reversed, segment j runs along what was segment m - 2 - j (the closing one stays last)
         std::reverse(out.begin(), out.end());
+        const std::size_t m = tags.size();
+        std::vector<int> turned(m);
+        for (std::size_t j = 0; j < m; ++j) {
+            turned[j] = tags[(2 * m - 2 - j) % m];
+        }
+        tags = std::move(turned);
     }
     // Points on the line of their neighbours add nothing but slivers.
     bool removed = true;
@@ -159,12 +187,18 @@ std::vector<Vec2> BuildOutline(const TerrainPath& path) {
             const Vec2 a = out[(i + m - 1) % m];
             const Vec2 b = out[i];
             const Vec2 c = out[(i + 1) % m];
-            if (Side(a, b, c) == 0 && Vec2::Dot(b - a, c - b) > 0.0f) {
+            const int before = tags[(i + m - 1) % m];
+            const bool sameLook = path.Hidden(before) == path.Hidden(tags[i]);
+            if (sameLook && Side(a, b, c) == 0 && Vec2::Dot(b - a, c - b) > 0.0f) {
                 out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+                tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(i));
                 removed = true;
                 break;
             }
         }
+    }
+    if (edgeOf != nullptr) {
+        *edgeOf = std::move(tags);
     }
     return out;
 }
