@@ -50,37 +50,39 @@ int BackgroundPropSpawner::LiveProps() const {
 }
 
 Routine BackgroundPropSpawner::SpawnRoutine() {
-    // A wait lasts at least one frame, so delays of 0 give one prop a frame, never a loop
-    // that holds the frame.
-    co_await WaitSeconds{Draw(minTimeBetweenSpawns, maxTimeBetweenSpawns)};
-    const bool movingLeft = Draw(0.0f, 1.0f) < 0.5f;
-    const float y = Draw(minSpawnPosY, maxSpawnPosY);
-    const float speed = Draw(minSpeed, maxSpeed) * (movingLeft ? -1.0f : 1.0f);
-    const float z = Object().GetTransform().Position().z;
-    InstantiateOptions options;
-    options.position = Vec3{movingLeft ? rightSpawnPosX : leftSpawnPosX, y, z};
-    SceneObject* prop = SceneLoader::Instantiate(backgroundProp, options);
-    // the next prop's delay runs from this spawn
-    StartRoutine(SpawnRoutine());
-    if (prop == nullptr) {
-        co_return;
+    while (true) {
+        // A wait lasts at least one frame, so delays of 0 give one prop a frame, never a loop
+        // that holds the frame. The next delay runs from this spawn.
+        co_await WaitSeconds{Draw(minTimeBetweenSpawns, maxTimeBetweenSpawns)};
+        const bool movingLeft = Draw(0.0f, 1.0f) < 0.5f;
+        const float y = Draw(minSpawnPosY, maxSpawnPosY);
+        const float speed = Draw(minSpeed, maxSpeed) * (movingLeft ? -1.0f : 1.0f);
+        InstantiateOptions options;
+        options.position =
+            Vec3{movingLeft ? rightSpawnPosX : leftSpawnPosX, y, Object().GetTransform().Position().z};
+        SceneObject* prop = SceneLoader::Instantiate(backgroundProp, options);
+        if (prop == nullptr) {
+            continue;
+        }
+        m_props.erase(
+            std::remove_if(m_props.begin(), m_props.end(), [](const Ref<SceneObject>& p) { return !p; }),
+            m_props.end());
+        m_props.emplace_back(prop);
+        if (!movingLeft) {
+            Vec3 scale = prop->GetTransform().LocalScale();
+            scale.x = -scale.x;
+            prop->GetTransform().SetLocalScale(scale);
+        }
+        StartRoutine(CrossRoutine(prop, movingLeft, speed));
     }
-    m_props.erase(
-        std::remove_if(m_props.begin(), m_props.end(), [](const Ref<SceneObject>& p) { return !p; }),
-        m_props.end());
-    m_props.emplace_back(prop);
-    Transform& t = prop->GetTransform();
-    if (!movingLeft) {
-        Vec3 scale = t.LocalScale();
-        scale.x = -scale.x;
-        t.SetLocalScale(scale);
-    }
-    Body* body = prop->GetComponent<Body>();
+}
+
+Routine BackgroundPropSpawner::CrossRoutine(Ref<SceneObject> prop, bool movingLeft, float speed) {
+    Body* body = prop ? prop->GetComponent<Body>() : nullptr;
     if (body != nullptr) {
         body->SetVelocity({speed, 0.0f});
     }
-    Ref<SceneObject> handle(prop);
-    while (SceneObject* p = handle.Get()) {
+    while (SceneObject* p = prop.Get()) {
         if (p->IsDestroyed()) {
             co_return;
         }

@@ -38,6 +38,8 @@ public:
 
 private:
     Routine SpawnRoutine();
+    // Moves one prop across (unless its body does) and removes it past the far edge.
+    Routine CrossRoutine(Ref<SceneObject> prop, bool movingLeft, float speed);
     float Draw(float min, float max);
 
     std::mt19937 m_random{k_Seed};

@@ -191,9 +191,7 @@ void BuildRun(const std::vector<Vec2>& p, const std::vector<Vec2>& normals, bool
     BatchWriter capOut{*caps};
     auto cap = [&](Vec2 at, Vec2 normal, Vec2 away) {
         const Vec2 tip = at + away * style.capLength;
-        // the cap's left column sits against the strip, whichever way it points
-        const bool mirrored = Vec2::Dot(Perp(normal), away) > 0.0f;
-        (void)mirrored;
+        // the cap's left column sits against the strip, its right one at the tip
         capOut.Quad(at - normal * inside, {0, 1}, at + normal * outside, {0, 0}, tip + normal * outside,
                     {1, 0}, tip - normal * inside, {1, 1}, style.color);
     };
