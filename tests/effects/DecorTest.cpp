@@ -183,6 +183,14 @@ TEST_F(DecorTest, ParticlesFadeByTheHerosDistance) {
     Step(2);
     EXPECT_FLOAT_EQ(system.startColor.a, 0.5f);
     EXPECT_FLOAT_EQ(system.startColor.g, 0.5f);
+
+    // Equal bounds are a step at that distance, not a division by zero.
+    fade.distanceMin = fade.distanceMax = 5.0f;
+    Step();
+    EXPECT_FLOAT_EQ(system.startColor.a, 0.0f);
+    fade.distanceMin = fade.distanceMax = 3.0f;
+    Step();
+    EXPECT_FLOAT_EQ(system.startColor.a, 1.0f);
 }
 
 } // namespace
