@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/input/InputMap.h"
 #include "platform/render/Sprite.h"
+#include "platform/terrain/TerrainMaterial.h"
 #include "worldmap/WaypointGraphCheck.h"
 
 #include <algorithm>
@@ -73,6 +74,9 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
         }
         for (const auto& file : JsonFiles(dataDir / "templates")) {
             SceneLoader::CheckTemplateFile(file, problems);
+        }
+        for (LoadProblem& problem : TerrainMaterialLibrary::CheckDir(dataDir / "terrains")) {
+            problems.push_back(std::move(problem));
         }
         for (const auto& file : JsonFiles(dataDir / "animators")) {
             AnimatorController::CheckFile(file, problems);

@@ -57,7 +57,12 @@ void SpriteRenderer::Draw(DrawContext& context) {
         pivot = shown->pivot;
     }
     Rgba tint = material.Tint();
-    const Rgba c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    Rgba c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    if (texture != nullptr) {
+        texture = m_adjusted.Get(texture, material);
+    } else if (const ColourAdjust adjust = ColourAdjust::FromMaterial(material); !adjust.Identity()) {
+        c = adjust.Apply(c);
+    }
     if (c.a <= 0.0f) {
         return;
     }

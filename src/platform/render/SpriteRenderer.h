@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/ColourAdjust.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 
@@ -11,7 +12,7 @@ namespace varo {
 // A sprite on a quad in the object's plane (local x and y), projected through the camera, so it
 // also works with perspective cameras. It shows `sprite` when set, else the procedural `shape`
 // of `size` world units (centred on the object). `color` tints it; flips mirror it about the
-// object's origin.
+// object's origin. A material's colour adjustment (see ColourAdjust) recolours it.
 class SpriteRenderer : public Renderer {
 public:
     SpriteHandle sprite;
@@ -35,6 +36,7 @@ private:
     Vec2 m_shapeSize;
     float m_shapeRadius = 0.0f;
     std::vector<Vec2> m_shapePoints;
+    AdjustedTexture m_adjusted; // the material's colour adjustment, when it asks for one
 };
 
 } // namespace varo
