@@ -147,9 +147,14 @@ private:
             if (frame.container->is_array()) {
                 // An outer array is inside its last item; the innermost one is reading the next.
                 const std::size_t index = innermost || frame.count == 0 ? frame.count : frame.count - 1;
-                path += "[" + std::to_string(index) + "]";
+                path += '[';
+                path += std::to_string(index);
+                path += ']';
             } else if (!frame.keys.empty()) {
-                path += (path.empty() ? "" : ".") + std::string(frame.key);
+                if (!path.empty()) {
+                    path += '.';
+                }
+                path += frame.key;
             }
         }
         // Deep documents make long paths: the innermost part is the useful one.
