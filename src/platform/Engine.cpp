@@ -100,8 +100,17 @@ void Engine::Enlist(Component& component) {
 }
 
 void Engine::RunFirstFrames() {
+    // Components created inactive wait apart. With no new component and nothing activated or
+    // enabled since the last look, none of them can run: a level full of hidden panels costs
+    // nothing per frame. Otherwise they join the new ones, in the same order as ever.
+    if (m_pendingFirstFrame.empty() && m_activationsSeen == s_activations) {
+        return;
+    }
+    m_activationsSeen = s_activations;
     std::vector<Entry> pending;
     pending.swap(m_pendingFirstFrame);
+    pending.insert(pending.end(), m_waitingFirstFrame.begin(), m_waitingFirstFrame.end());
+    m_waitingFirstFrame.clear();
     // Execution order of the class, then creation order; entries of components already gone
     // are dropped first, as their class can no longer be read.
     std::erase_if(pending, [](const Entry& e) { return !e.life->alive; });
@@ -116,7 +125,7 @@ void Engine::RunFirstFrames() {
         }
         Component& c = *e.component;
         if (!c.IsActiveAndEnabled()) {
-            m_pendingFirstFrame.push_back(e); // waits until it is active
+            m_waitingFirstFrame.push_back(e); // waits until it is active
             continue;
         }
         c.m_firstFrameDone = true;
@@ -132,12 +141,23 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
         bool prune = false;
         const std::size_t count = entries.size();
         for (std::size_t i = 0; i < count; ++i) {
-            const Entry e = entries[i];
-            if (!e.life->alive) {
+            // Long schedules outgrow the caches: the entries a few places on are fetched while
+            // this one runs.
+            if (constexpr std::size_t kAhead = 8; i + kAhead < count) {
+                const Entry& next = entries[i + kAhead];
+                __builtin_prefetch(next.component);
+                __builtin_prefetch(reinterpret_cast<const char*>(next.component) + 64);
+                __builtin_prefetch(next.life.get());
+            }
+            // Read through, not copied: a hook may enlist components (the vector may move), but
+            // entries are only erased below, so what `life` points at outlives the call.
+            const Lifetime* life = entries[i].life.get();
+            Component* component = entries[i].component;
+            if (!life->alive) {
                 prune = true;
                 continue;
             }
-            Component& c = *e.component;
+            Component& c = *component;
             if (c.m_missingHooks & bit) {
                 prune = true;
                 continue;
@@ -146,7 +166,7 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 continue;
             }
             Guard(c, name, [&] { (c.*hook)(); });
-            if (!e.life->alive || (c.m_missingHooks & bit)) {
+            if (!life->alive || (c.m_missingHooks & bit)) {
                 prune = true;
             }
         }
@@ -239,6 +259,7 @@ void Engine::RunDestroyQueue() {
             if (it != list.end()) {
                 std::unique_ptr<Component> doomed = std::move(*it);
                 list.erase(it);
+                c->m_object->ForgetKinds();
             }
         }
         std::vector<Ref<SceneObject>> objects;

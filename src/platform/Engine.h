@@ -90,6 +90,9 @@ public:
     void ScheduleDestroy(SceneObject& object, float delay);
     void ScheduleDestroy(Component& component);
     std::size_t LiveComponentCount() const { return m_liveComponents; }
+    // An object became active or a component was enabled (somewhere): components waiting for
+    // their first frame until they are active are looked at again.
+    static void NoteActivation() { ++s_activations; }
     void NoteComponentGone() { --m_liveComponents; }
 
     // Calls a hook, turning an exception into a logged error that names the component.
@@ -126,6 +129,9 @@ private:
     RoutineScheduler m_routines;
     std::vector<std::unique_ptr<EngineModule>> m_modules;
     std::vector<Entry> m_pendingFirstFrame;
+    std::vector<Entry> m_waitingFirstFrame; // created inactive: pending once active
+    std::uint64_t m_activationsSeen = 0;
+    static inline std::uint64_t s_activations = 0;
     Schedule m_physicsHooks;
     Schedule m_frameHooks;
     Schedule m_afterFrameHooks;

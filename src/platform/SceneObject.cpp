@@ -134,6 +134,9 @@ void SceneObject::RefreshActive() {
         return;
     }
     m_activeInHierarchy = want;
+    if (want) {
+        Engine::NoteActivation();
+    }
     Ref<SceneObject> self(this);
     ApplyActivation(want);
     if (!self) {
@@ -283,6 +286,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
         ref.m_executionOrder = info->executionOrder;
     }
     m_components.push_back(std::move(component));
+    ForgetKinds();
     if (m_activeInHierarchy) {
         Ref<Component> guard(&ref);
         ref.m_created = true;
@@ -294,6 +298,25 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
         }
     }
     return ref;
+}
+
+unsigned NextComponentKind() {
+    static unsigned next = 0;
+    return next++;
+}
+
+bool SceneObject::HoldsKind(unsigned kind, bool (*matches)(const Component&)) const {
+    if (kind >= 64) {
+        return true; // past the bits: never ruled out
+    }
+    const std::uint64_t bit = std::uint64_t{1} << kind;
+    if ((m_kindsKnown & bit) == 0) {
+        const bool held =
+            std::any_of(m_components.begin(), m_components.end(), [&](const auto& c) { return matches(*c); });
+        m_kindsKnown |= bit;
+        m_kindsHeld = held ? m_kindsHeld | bit : m_kindsHeld & ~bit;
+    }
+    return (m_kindsHeld & bit) != 0;
 }
 
 Component* SceneObject::GetComponent(std::string_view typeName) const {
