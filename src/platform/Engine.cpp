@@ -87,7 +87,7 @@ void Engine::Enlist(Component& component) {
     const int order = component.m_executionOrder;
     // By creation number: a component enabled late still runs in the place of its creation.
     auto insert = [&](Schedule& schedule) {
-        std::vector<Entry>& entries = schedule[order];
+        std::vector<Entry>& entries = schedule.orders[order];
         auto at =
             std::upper_bound(entries.begin(), entries.end(), entry.sequence,
                              [](std::uint64_t sequence, const Entry& e) { return sequence < e.sequence; });
@@ -137,23 +137,25 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name) {
-    for (auto& [order, entries] : schedule) {
+    const std::uint64_t goneAtStart = m_componentsGone;
+    const bool stale = schedule.clearedUpTo != goneAtStart;
+    // An entry's flag needs reading only if a component was freed since the schedule was last
+    // cleared of them, or during this run.
+    auto mayBeGone = [&] { return stale || m_componentsGone != goneAtStart; };
+    for (auto& [order, entries] : schedule.orders) {
         bool prune = false;
         const std::size_t count = entries.size();
         for (std::size_t i = 0; i < count; ++i) {
-            // Long schedules outgrow the caches: the entries a few places on are fetched while
-            // this one runs.
+            // Long schedules outgrow the caches: the component a few places on is fetched
+            // while this one runs.
             if (constexpr std::size_t kAhead = 8; i + kAhead < count) {
-                const Entry& next = entries[i + kAhead];
-                __builtin_prefetch(next.component);
-                __builtin_prefetch(reinterpret_cast<const char*>(next.component) + 64);
-                __builtin_prefetch(next.life.get());
+                __builtin_prefetch(entries[i + kAhead].component);
             }
             // Read through, not copied: a hook may enlist components (the vector may move), but
             // entries are only erased below, so what `life` points at outlives the call.
             const Lifetime* life = entries[i].life.get();
             Component* component = entries[i].component;
-            if (!life->alive) {
+            if (mayBeGone() && !life->alive) {
                 prune = true;
                 continue;
             }
@@ -166,7 +168,7 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 continue;
             }
             Guard(c, name, [&] { (c.*hook)(); });
-            if (!life->alive || (c.m_missingHooks & bit)) {
+            if ((mayBeGone() && !life->alive) || (c.m_missingHooks & bit)) {
                 prune = true;
             }
         }
@@ -176,6 +178,8 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
             });
         }
     }
+    // A stale run looked at every entry and pruned those freed before it began.
+    schedule.clearedUpTo = goneAtStart;
 }
 
 void Engine::RunGuiPass() {

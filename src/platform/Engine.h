@@ -93,7 +93,10 @@ public:
     // An object became active or a component was enabled (somewhere): components waiting for
     // their first frame until they are active are looked at again.
     static void NoteActivation() { ++s_activations; }
-    void NoteComponentGone() { --m_liveComponents; }
+    void NoteComponentGone() {
+        --m_liveComponents;
+        ++m_componentsGone;
+    }
 
     // Calls a hook, turning an exception into a logged error that names the component.
     template <class F>
@@ -113,7 +116,12 @@ private:
         std::shared_ptr<Lifetime> life;
         std::uint64_t sequence; // the component's creation number, readable once it is gone
     };
-    using Schedule = std::map<int, std::vector<Entry>>;
+    struct Schedule {
+        std::map<int, std::vector<Entry>> orders;
+        // No entry is of a component freed before this many were (m_componentsGone): while none
+        // goes, the hooks run without looking at each entry's liveness flag.
+        std::uint64_t clearedUpTo = 0;
+    };
 
     void RunFirstFrames();
     void RunPhysics();
@@ -142,6 +150,7 @@ private:
     double m_physicsAccumulator = 0.0;
     std::int64_t m_physicsSteps = 0;
     std::size_t m_liveComponents = 0;
+    std::uint64_t m_componentsGone = 0;
     std::uint64_t m_nextSequence = 1;
     bool m_quitRequested = false;
     bool m_quitDone = false;

@@ -110,8 +110,11 @@ void SceneObject::DestroyImmediate(SceneObject* object) {
     if (owner == nullptr) {
         return;
     }
-    auto it = std::find_if(owner->begin(), owner->end(), [&](const auto& p) { return p.get() == object; });
-    if (it != owner->end()) {
+    // From the back: a scene is torn down last object first, so each is found at once.
+    auto found =
+        std::find_if(owner->rbegin(), owner->rend(), [&](const auto& p) { return p.get() == object; });
+    if (found != owner->rend()) {
+        const auto it = std::next(found).base();
         std::unique_ptr<SceneObject> doomed = std::move(*it);
         owner->erase(it);
         doomed.reset();
