@@ -8,7 +8,9 @@
 #include "platform/physics/ShapeColliders.h"
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <cmath>
+#include <memory>
 
 using namespace varo;
 
@@ -119,5 +121,125 @@ void BM_Raycasts(benchmark::State& state) {
         benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Raycasts)->Unit(benchmark::kMillisecond);
+
+// The arena of BM_PhysicsStep built on Box2D alone (the same walls, triggers and boxes, from
+// the same random numbers), stepped by b2World::Step: what the physics layer is measured
+// against. Run side by side with BM_PhysicsStep/500/200.
+void BM_RawBox2DStep(benchmark::State& state) {
+    const int bodies = static_cast<int>(state.range(0));
+    const int triggers = static_cast<int>(state.range(1));
+    Engine engine(Arena::Config()); // seeds the random numbers as the arena's engine does
+    b2World world(b2Vec2(0.0f, -9.81f));
+    const float half = 30.0f;
+    auto addBox = [&](b2Body* body, Vec2 size, bool sensor, float density) {
+        b2PolygonShape shape;
+        shape.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+        b2FixtureDef def;
+        def.shape = &shape;
+        def.isSensor = sensor;
+        def.density = density;
+        return body->CreateFixture(&def);
+    };
+    for (int side = 0; side < 4; ++side) {
+        const bool vertical = side < 2;
+        const float at = (side % 2 == 0 ? -1.0f : 1.0f) * (half + 0.5f);
+        b2BodyDef def;
+        def.position = vertical ? b2Vec2(at, 0) : b2Vec2(0, at);
+        addBox(world.CreateBody(&def), vertical ? Vec2{1, 2 * half + 2} : Vec2{2 * half + 2, 1}, false, 0.0f);
+    }
+    for (int i = 0; i < triggers; ++i) {
+        b2BodyDef def;
+        const float x = Random::Range(-half, half);
+        const float y = Random::Range(-half, half);
+        def.position.Set(x, y);
+        addBox(world.CreateBody(&def), {2, 2}, true, 0.0f);
+    }
+    for (int i = 0; i < bodies; ++i) {
+        const int column = i % 25;
+        const int row = i / 25;
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(-half + 1.2f + static_cast<float>(column) * 2.3f,
+                         -half + 1.2f + static_cast<float>(row) * 2.3f);
+        def.gravityScale = 0.0f;
+        b2Body* body = world.CreateBody(&def);
+        b2Fixture* box = addBox(body, {0.8f, 0.8f}, false, 1.0f / 0.64f);
+        box->SetRestitution(1.0f);
+        box->SetFriction(0.0f);
+        const float angle = Random::Range(0.0f, 2.0f * kPi);
+        body->SetLinearVelocity({5.0f * std::cos(angle), 5.0f * std::sin(angle)});
+    }
+    for (int i = 0; i < 10; ++i) {
+        world.Step(0.02f, 8, 3);
+    }
+    for (auto _ : state) {
+        world.Step(0.02f, 8, 3);
+    }
+    state.counters["contacts"] = static_cast<double>(world.GetContactCount());
+}
+BENCHMARK(BM_RawBox2DStep)->Args({500, 200})->Args({100, 50})->Unit(benchmark::kMicrosecond);
+
+// Colliders placed by their transforms, with no body: the cost of adding N of them and
+// stepping once (each needs a static Box2D body).
+void BM_StaticColliders(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>(Arena::Config());
+        Log::SetQuiet(true);
+        engine->Scenes().CreateScene("Bench");
+        PhysicsWorld& world = PhysicsWorld::Get();
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) {
+            SceneObject& o = SceneObject::Create("Static");
+            o.GetTransform().SetPosition(
+                {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
+            o.AddComponent<BoxCollider>().size = {1, 1};
+        }
+        world.StepPhysics(*engine, 0.02f);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StaticColliders)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// A scene of N objects with a collider each, unloaded at once: the layer must let go of each
+// in constant time.
+void BM_UnloadColliderScene(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>(Arena::Config());
+        Log::SetQuiet(true);
+        engine->Scenes().CreateScene("Bench");
+        PhysicsWorld& world = PhysicsWorld::Get();
+        for (int i = 0; i < count; ++i) {
+            SceneObject& o = SceneObject::Create("Static");
+            o.GetTransform().SetPosition(
+                {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
+            o.AddComponent<BoxCollider>().size = {1, 1};
+        }
+        world.StepPhysics(*engine, 0.02f);
+        state.ResumeTiming();
+        engine->Scenes().UnloadAll();
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_UnloadColliderScene)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace

@@ -38,10 +38,11 @@ const bool kStart = AppSetup::OnStart(10, [](AppContext& app) {
     auto backend = MakeBackend(app.headless);
     const bool window = backend->HasWindow();
     RenderModule& render = app.engine.AddModule(std::make_unique<RenderModule>(std::move(backend)));
-    // Nobody sees the frames of an off-screen run without --screenshot: drawing the world (the
-    // costly part) is skipped; interfaces still lay out and answer the pointer.
+    // Nobody sees the frames of an off-screen run without --screenshot: nothing is drawn;
+    // interfaces still lay out and answer the pointer (their event system does both).
     if (!window && !app.commandLine.screenshot) {
         render.SetWorldDrawn(false);
+        render.SetInterfaceDrawn(false);
     }
     if (window) {
         Display::SetVSyncCount(1);

@@ -1,16 +1,15 @@
 #include "platform/Component.h"
 
-#include <cxxabi.h>
+#include "platform/Engine.h"
+#include "platform/Routine.h"
+#include "platform/TypeRegistry.h"
 
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
-
-#include "platform/Engine.h"
-#include "platform/Routine.h"
-#include "platform/TypeRegistry.h"
 
 namespace varo {
 
@@ -18,7 +17,8 @@ namespace {
 
 std::string Demangle(const char* name) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                               std::free);
     std::string text = (status == 0 && out) ? out.get() : name;
     // The class name without its namespaces (template arguments keep theirs).
     const std::size_t templateStart = text.find('<');
@@ -42,7 +42,9 @@ Component::~Component() {
     }
 }
 
-Transform& Component::GetTransform() const { return m_object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_object->GetTransform();
+}
 
 std::string_view Component::TypeName() const {
     static std::unordered_map<std::type_index, std::string> names;
@@ -59,13 +61,18 @@ bool Component::IsActiveAndEnabled() const {
     return m_enabled && m_object != nullptr && !IsDestroyed() && m_object->ActiveInHierarchy();
 }
 
-bool Component::IsDestroyed() const { return m_destroyPending || m_object == nullptr || m_object->IsDestroyed(); }
+bool Component::IsDestroyed() const {
+    return m_destroyPending || m_object == nullptr || m_object->IsDestroyed();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) {
         return;
     }
     m_enabled = enabled;
+    if (enabled) {
+        Engine::NoteActivation();
+    }
     if (m_object == nullptr || !m_object->ActiveInHierarchy() || !m_created) {
         return;
     }

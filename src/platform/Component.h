@@ -66,12 +66,12 @@ public:
     virtual void OnGui() { m_missingHooks |= kHookGui; }
     virtual void OnDestroy() {}
     virtual void OnQuit() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnContactEnter(const Contact& /*contact*/) {}
-    virtual void OnContactStay(const Contact& /*contact*/) {}
-    virtual void OnContactExit(const Contact& /*contact*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) { m_missingEventHooks |= kHookTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { m_missingEventHooks |= kHookTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { m_missingEventHooks |= kHookTriggerExit; }
+    virtual void OnContactEnter(const Contact& /*contact*/) { m_missingEventHooks |= kHookContactEnter; }
+    virtual void OnContactStay(const Contact& /*contact*/) { m_missingEventHooks |= kHookContactStay; }
+    virtual void OnContactExit(const Contact& /*contact*/) { m_missingEventHooks |= kHookContactExit; }
 
     // Bits of the per-frame hooks the class leaves to the base (set on the first call).
     static constexpr std::uint8_t kHookPhysics = 1;
@@ -79,6 +79,14 @@ public:
     static constexpr std::uint8_t kHookAfterFrame = 4;
     static constexpr std::uint8_t kHookGui = 8;
     std::uint8_t MissingHooks() const { return m_missingHooks; }
+    // The same for the trigger and contact hooks, so physics events skip classes without them.
+    static constexpr std::uint8_t kHookTriggerEnter = 1;
+    static constexpr std::uint8_t kHookTriggerStay = 2;
+    static constexpr std::uint8_t kHookTriggerExit = 4;
+    static constexpr std::uint8_t kHookContactEnter = 8;
+    static constexpr std::uint8_t kHookContactStay = 16;
+    static constexpr std::uint8_t kHookContactExit = 32;
+    std::uint8_t MissingEventHooks() const { return m_missingEventHooks; }
 
     std::uint64_t CreationSequence() const { return m_sequence; }
     int ExecutionOrder() const { return m_executionOrder; }
@@ -104,6 +112,7 @@ private:
     bool m_destroyPending = false;
     bool m_destroyedHookDone = false;
     std::uint8_t m_missingHooks = 0;
+    std::uint8_t m_missingEventHooks = 0;
     std::string m_dataFile;
 };
 

@@ -87,7 +87,7 @@ void Engine::Enlist(Component& component) {
     const int order = component.m_executionOrder;
     // By creation number: a component enabled late still runs in the place of its creation.
     auto insert = [&](Schedule& schedule) {
-        std::vector<Entry>& entries = schedule[order];
+        std::vector<Entry>& entries = schedule.orders[order];
         auto at =
             std::upper_bound(entries.begin(), entries.end(), entry.sequence,
                              [](std::uint64_t sequence, const Entry& e) { return sequence < e.sequence; });
@@ -100,8 +100,17 @@ void Engine::Enlist(Component& component) {
 }
 
 void Engine::RunFirstFrames() {
+    // Components created inactive wait apart. With no new component and nothing activated or
+    // enabled since the last look, none of them can run: a level full of hidden panels costs
+    // nothing per frame. Otherwise they join the new ones, in the same order as ever.
+    if (m_pendingFirstFrame.empty() && m_activationsSeen == s_activations) {
+        return;
+    }
+    m_activationsSeen = s_activations;
     std::vector<Entry> pending;
     pending.swap(m_pendingFirstFrame);
+    pending.insert(pending.end(), m_waitingFirstFrame.begin(), m_waitingFirstFrame.end());
+    m_waitingFirstFrame.clear();
     // Execution order of the class, then creation order; entries of components already gone
     // are dropped first, as their class can no longer be read.
     std::erase_if(pending, [](const Entry& e) { return !e.life->alive; });
@@ -116,7 +125,7 @@ void Engine::RunFirstFrames() {
         }
         Component& c = *e.component;
         if (!c.IsActiveAndEnabled()) {
-            m_pendingFirstFrame.push_back(e); // waits until it is active
+            m_waitingFirstFrame.push_back(e); // waits until it is active
             continue;
         }
         c.m_firstFrameDone = true;
@@ -128,16 +137,29 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name) {
-    for (auto& [order, entries] : schedule) {
+    const std::uint64_t goneAtStart = m_componentsGone;
+    const bool stale = schedule.clearedUpTo != goneAtStart;
+    // An entry's flag needs reading only if a component was freed since the schedule was last
+    // cleared of them, or during this run.
+    auto mayBeGone = [&] { return stale || m_componentsGone != goneAtStart; };
+    for (auto& [order, entries] : schedule.orders) {
         bool prune = false;
         const std::size_t count = entries.size();
         for (std::size_t i = 0; i < count; ++i) {
-            const Entry e = entries[i];
-            if (!e.life->alive) {
+            // Long schedules outgrow the caches: the component a few places on is fetched
+            // while this one runs.
+            if (constexpr std::size_t kAhead = 8; i + kAhead < count) {
+                __builtin_prefetch(entries[i + kAhead].component);
+            }
+            // Read through, not copied: a hook may enlist components (the vector may move), but
+            // entries are only erased below, so what `life` points at outlives the call.
+            const Lifetime* life = entries[i].life.get();
+            Component* component = entries[i].component;
+            if (mayBeGone() && !life->alive) {
                 prune = true;
                 continue;
             }
-            Component& c = *e.component;
+            Component& c = *component;
             if (c.m_missingHooks & bit) {
                 prune = true;
                 continue;
@@ -146,7 +168,7 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 continue;
             }
             Guard(c, name, [&] { (c.*hook)(); });
-            if (!e.life->alive || (c.m_missingHooks & bit)) {
+            if ((mayBeGone() && !life->alive) || (c.m_missingHooks & bit)) {
                 prune = true;
             }
         }
@@ -156,6 +178,8 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
             });
         }
     }
+    // A stale run looked at every entry and pruned those freed before it began.
+    schedule.clearedUpTo = goneAtStart;
 }
 
 void Engine::RunGuiPass() {
@@ -239,6 +263,7 @@ void Engine::RunDestroyQueue() {
             if (it != list.end()) {
                 std::unique_ptr<Component> doomed = std::move(*it);
                 list.erase(it);
+                c->m_object->ForgetKinds();
             }
         }
         std::vector<Ref<SceneObject>> objects;

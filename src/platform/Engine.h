@@ -90,7 +90,13 @@ public:
     void ScheduleDestroy(SceneObject& object, float delay);
     void ScheduleDestroy(Component& component);
     std::size_t LiveComponentCount() const { return m_liveComponents; }
-    void NoteComponentGone() { --m_liveComponents; }
+    // An object became active or a component was enabled (somewhere): components waiting for
+    // their first frame until they are active are looked at again.
+    static void NoteActivation() { ++s_activations; }
+    void NoteComponentGone() {
+        --m_liveComponents;
+        ++m_componentsGone;
+    }
 
     // Calls a hook, turning an exception into a logged error that names the component.
     template <class F>
@@ -110,7 +116,12 @@ private:
         std::shared_ptr<Lifetime> life;
         std::uint64_t sequence; // the component's creation number, readable once it is gone
     };
-    using Schedule = std::map<int, std::vector<Entry>>;
+    struct Schedule {
+        std::map<int, std::vector<Entry>> orders;
+        // No entry is of a component freed before this many were (m_componentsGone): while none
+        // goes, the hooks run without looking at each entry's liveness flag.
+        std::uint64_t clearedUpTo = 0;
+    };
 
     void RunFirstFrames();
     void RunPhysics();
@@ -126,6 +137,9 @@ private:
     RoutineScheduler m_routines;
     std::vector<std::unique_ptr<EngineModule>> m_modules;
     std::vector<Entry> m_pendingFirstFrame;
+    std::vector<Entry> m_waitingFirstFrame; // created inactive: pending once active
+    std::uint64_t m_activationsSeen = 0;
+    static inline std::uint64_t s_activations = 0;
     Schedule m_physicsHooks;
     Schedule m_frameHooks;
     Schedule m_afterFrameHooks;
@@ -136,6 +150,7 @@ private:
     double m_physicsAccumulator = 0.0;
     std::int64_t m_physicsSteps = 0;
     std::size_t m_liveComponents = 0;
+    std::uint64_t m_componentsGone = 0;
     std::uint64_t m_nextSequence = 1;
     bool m_quitRequested = false;
     bool m_quitDone = false;

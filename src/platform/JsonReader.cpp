@@ -147,8 +147,6 @@ private:
             if (frame.container->is_array()) {
                 // An outer array is inside its last item; the innermost one is reading the next.
                 const std::size_t index = innermost || frame.count == 0 ? frame.count : frame.count - 1;
-                // Appended piece by piece: a temporary concatenation here trips a false overlap
-                // warning of the optimiser.
                 path += '[';
                 path += std::to_string(index);
                 path += ']';
@@ -156,7 +154,7 @@ private:
                 if (!path.empty()) {
                     path += '.';
                 }
-                path.append(frame.key);
+                path += frame.key;
             }
         }
         // Deep documents make long paths: the innermost part is the useful one.

@@ -110,8 +110,11 @@ void SceneObject::DestroyImmediate(SceneObject* object) {
     if (owner == nullptr) {
         return;
     }
-    auto it = std::find_if(owner->begin(), owner->end(), [&](const auto& p) { return p.get() == object; });
-    if (it != owner->end()) {
+    // From the back: a scene is torn down last object first, so each is found at once.
+    auto found =
+        std::find_if(owner->rbegin(), owner->rend(), [&](const auto& p) { return p.get() == object; });
+    if (found != owner->rend()) {
+        const auto it = std::next(found).base();
         std::unique_ptr<SceneObject> doomed = std::move(*it);
         owner->erase(it);
         doomed.reset();
@@ -134,6 +137,9 @@ void SceneObject::RefreshActive() {
         return;
     }
     m_activeInHierarchy = want;
+    if (want) {
+        Engine::NoteActivation();
+    }
     Ref<SceneObject> self(this);
     ApplyActivation(want);
     if (!self) {
@@ -283,6 +289,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
         ref.m_executionOrder = info->executionOrder;
     }
     m_components.push_back(std::move(component));
+    ForgetKinds();
     if (m_activeInHierarchy) {
         Ref<Component> guard(&ref);
         ref.m_created = true;
@@ -294,6 +301,25 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
         }
     }
     return ref;
+}
+
+unsigned NextComponentKind() {
+    static unsigned next = 0;
+    return next++;
+}
+
+bool SceneObject::HoldsKind(unsigned kind, bool (*matches)(const Component&)) const {
+    if (kind >= 64) {
+        return true; // past the bits: never ruled out
+    }
+    const std::uint64_t bit = std::uint64_t{1} << kind;
+    if ((m_kindsKnown & bit) == 0) {
+        const bool held =
+            std::any_of(m_components.begin(), m_components.end(), [&](const auto& c) { return matches(*c); });
+        m_kindsKnown |= bit;
+        m_kindsHeld = held ? m_kindsHeld | bit : m_kindsHeld & ~bit;
+    }
+    return (m_kindsHeld & bit) != 0;
 }
 
 Component* SceneObject::GetComponent(std::string_view typeName) const {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
-
-#include "platform/Ref.h"
-#include "platform/Transform.h"
 
 namespace varo {
 
@@ -78,6 +79,11 @@ public:
     template <class T>
     T* GetComponentInParent() const;
     Component* GetComponent(std::string_view typeName) const;
+    // False when no component of this object is a T (by class, base class or interface);
+    // true when one may be (the destroyed ones count). Answered from a bit per kind, worked out
+    // once per kind until the components change: for walks that ask every object each frame.
+    template <class T>
+    bool MayHaveComponent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
     // Calls the named operation on every component of this object that has it.
@@ -101,6 +107,8 @@ private:
     void ApplyActivation(bool nowActive);
     void DestroySubtreeHooks();
     void CollectSubtree(std::vector<SceneObject*>& out);
+    bool HoldsKind(unsigned kind, bool (*matches)(const Component&)) const;
+    void ForgetKinds() { m_kindsKnown = 0; }
 
     std::string m_name;
     std::string m_tag = "Untagged";
@@ -114,7 +122,17 @@ private:
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    mutable std::uint64_t m_kindsKnown = 0; // kinds asked since the components last changed
+    mutable std::uint64_t m_kindsHeld = 0;  // of those, the kinds some component is
 };
+
+// The bit of a kind of component asked about through MayHaveComponent (in order of first use).
+unsigned NextComponentKind();
+template <class T>
+unsigned ComponentKind() {
+    static const unsigned kind = NextComponentKind();
+    return kind;
+}
 
 } // namespace varo
 

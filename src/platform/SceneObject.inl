@@ -40,6 +40,12 @@ std::vector<T*> SceneObject::GetComponents() const {
 }
 
 template <class T>
+bool SceneObject::MayHaveComponent() const {
+    return HoldsKind(ComponentKind<T>(),
+                     [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+}
+
+template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !m_activeInHierarchy) {
         return nullptr;

@@ -11,6 +11,7 @@ Transform* Transform::Parent() const {
 
 void Transform::MarkChanged() {
     m_changed = true;
+    m_worldStale = true;
     for (std::size_t i = 0; i < m_owner->ChildCount(); ++i) {
         m_owner->Child(i)->GetTransform().MarkChanged();
     }
@@ -32,8 +33,12 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::LocalToWorld() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    if (m_worldStale) {
+        const Transform* parent = Parent();
+        m_world = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+        m_worldStale = false;
+    }
+    return m_world;
 }
 
 Vec3 Transform::Position() const {

@@ -41,6 +41,7 @@ public:
     Vec3 Forward() const { return Rotation().Rotate({0, 0, 1}); }
 
     Mat4 LocalMatrix() const { return Mat4::TRS(m_localPosition, m_localRotation, m_localScale); }
+    // Kept from the last call until this pose or an ancestor's changes.
     Mat4 LocalToWorld() const;
     Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
 
@@ -65,6 +66,8 @@ private:
     Quat m_localRotation{};
     Vec3 m_localScale{1, 1, 1};
     bool m_changed = true;
+    mutable bool m_worldStale = true;
+    mutable Mat4 m_world;
 };
 
 } // namespace varo

@@ -84,8 +84,10 @@ protected:
     Run PlayLevel() {
         Engine& engine = GetEngine();
         InputModule& input = engine.AddModule(std::make_unique<InputModule>());
-        engine.AddModule(std::make_unique<RenderModule>(std::make_unique<OffscreenBackend>(1280, 720)))
-            .SetWorldDrawn(false);
+        RenderModule& render =
+            engine.AddModule(std::make_unique<RenderModule>(std::make_unique<OffscreenBackend>(1280, 720)));
+        render.SetWorldDrawn(false);
+        render.SetInterfaceDrawn(false);
         engine.AddModule(std::make_unique<AudioModule>(std::make_unique<SilentAudioDevice>()));
         std::string error;
         auto timeline = InputTimeline::Load(kTimeline, error);

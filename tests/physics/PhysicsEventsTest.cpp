@@ -1,6 +1,7 @@
 #include "physics/PhysicsFixture.h"
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -153,16 +154,17 @@ TEST_P(PhysicsContactPairs, LandingReportsPointsAndNormalsAwayFromTheOther) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsContactPairs,
-                         ::testing::Values(LandingCase{"DynamicOnBodiless", M::Dynamic, M::None},
-                                           LandingCase{"DynamicOnStatic", M::Dynamic, M::Static},
-                                           LandingCase{"DynamicOnKinematic", M::Dynamic, M::Kinematic},
-                                           LandingCase{"KinematicOnStatic", M::Kinematic, M::Static},
-                                           LandingCase{"MovedTransformOnBodiless", M::None, M::None},
-                                           LandingCase{"MovedCircleOnStatic", M::None, M::Static, true, false},
-                                           LandingCase{"MovedBoxOnStaticCircle", M::None, M::Static, false, true},
-                                           LandingCase{"DynamicCircleOnCircle", M::Dynamic, M::None, true, true}),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PhysicsContactPairs,
+    ::testing::Values(LandingCase{"DynamicOnBodiless", M::Dynamic, M::None},
+                      LandingCase{"DynamicOnStatic", M::Dynamic, M::Static},
+                      LandingCase{"DynamicOnKinematic", M::Dynamic, M::Kinematic},
+                      LandingCase{"KinematicOnStatic", M::Kinematic, M::Static},
+                      LandingCase{"MovedTransformOnBodiless", M::None, M::None},
+                      LandingCase{"MovedCircleOnStatic", M::None, M::Static, true, false},
+                      LandingCase{"MovedBoxOnStaticCircle", M::None, M::Static, false, true},
+                      LandingCase{"DynamicCircleOnCircle", M::Dynamic, M::None, true, true}),
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // --- pairs that carry on -------------------------------------------------------------------
 
@@ -333,6 +335,39 @@ TEST_F(PhysicsEvents, ExitsThenEntersThenStaysInCreationOrder) {
     Step();
     EXPECT_EQ(Take(), (Lines{"T:TriggerExit:B", "B:TriggerExit:T", "T:TriggerEnter:C", "C:TriggerEnter:T",
                              "T:TriggerStay:A", "A:TriggerStay:T"}));
+}
+
+// A component that hears only stays, on an object whose other components hear nothing.
+class StayCounter : public Component {
+public:
+    void OnTriggerStay(Collider&) override { ++stays; }
+    int stays = 0;
+};
+
+TEST_F(PhysicsEvents, CollidersLeavingAndComingBackKeepTheirPlaceAndTheirEvents) {
+    SceneObject& t = Box("T", {0, 0}, {4, 4}, M::None, true);
+    SceneObject& a = Box("A", {-1.25f, 0}, {0.5f, 0.5f});
+    SceneObject& b = Box("B", {1.25f, 0}, {0.5f, 0.5f});
+    StayCounter& stays = b.AddComponent<StayCounter>();
+    for (SceneObject* o : {&t, &a}) {
+        Journal(*o);
+    }
+    Step();
+    Take();
+    const std::size_t colliders = PhysicsWorld::Get().ColliderCount();
+    a.GetComponent<BoxCollider>()->SetEnabled(false);
+    SceneObject& c = Box("C", {0, 1.25f}, {0.5f, 0.5f}); // made while A is out
+    Journal(c);
+    Step();
+    EXPECT_EQ(Take(), (Lines{"T:TriggerExit:A", "A:TriggerExit:T", "T:TriggerEnter:C", "C:TriggerEnter:T",
+                             "T:TriggerStay:B"}));
+    EXPECT_EQ(PhysicsWorld::Get().ColliderCount(), colliders);
+    a.GetComponent<BoxCollider>()->SetEnabled(true); // back among the others, before C
+    Step();
+    EXPECT_EQ(Take(), (Lines{"T:TriggerEnter:A", "A:TriggerEnter:T", "T:TriggerStay:B", "T:TriggerStay:C",
+                             "C:TriggerStay:T"}));
+    EXPECT_EQ(PhysicsWorld::Get().ColliderCount(), colliders + 1);
+    EXPECT_EQ(stays.stays, 2); // its stays are heard though nothing else on B listens
 }
 
 TEST_F(PhysicsEvents, SwitchingTheMatrixEndsAndRestartsExistingPairs) {

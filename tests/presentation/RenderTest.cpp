@@ -349,6 +349,45 @@ TEST_F(RenderPixels, WorldSkippedButInterfaceDrawnAndCapturedWhole) {
     std::filesystem::remove(file);
 }
 
+// With the interface off too nothing is drawn: passes give way to their settle steps, the
+// OnGui pass runs without a screen, and a capture still draws everything.
+TEST_F(RenderPixels, NothingDrawnButSettleStepsAndGuiRunAndCapturesDrawAll) {
+    class GuiCounter : public Component {
+    public:
+        void OnGui() override {
+            ++calls;
+            screens += RenderModule::Current()->Screen() != nullptr ? 1 : 0;
+        }
+        int calls = 0;
+        int screens = 0;
+    };
+    const std::filesystem::path file = TempPng("nothing");
+    MakeCamera();
+    Square("Red", {0, 0, 0}, {1, 0, 0, 1}, 10.0f);
+    GuiCounter& gui = Make("Gui").AddComponent<GuiCounter>();
+    int drawn = 0;
+    int settled = 0;
+    render->AddScreenPass(
+        1, [&](ScreenDraw&) { ++drawn; }, [&] { ++settled; });
+    render->AddScreenPass(2, [&](ScreenDraw&) { ++drawn; }); // no settle step
+    render->SetWorldDrawn(false);
+    render->SetInterfaceDrawn(false);
+    const std::int64_t framesBefore = render->FramesDrawn();
+    Step(3);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(settled, 3);
+    EXPECT_EQ(gui.calls, 3);
+    EXPECT_EQ(gui.screens, 0);
+    EXPECT_EQ(render->FramesDrawn(), framesBefore);
+    ASSERT_TRUE(ScreenCapture::Capture(file));
+    EXPECT_EQ(drawn, 2); // both passes drew for the capture
+    auto image = LoadPng(file);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->At(50, 50), kRed);
+    EXPECT_FALSE(render->InterfaceDrawn());
+    std::filesystem::remove(file);
+}
+
 TEST_F(RenderPixels, ImageEffectsRunWhenEnabledAtHighQuality) {
     Camera& camera = MakeCamera();
     Square("Red", {0, 0, 0}, {1, 0, 0, 1}, 10.0f);

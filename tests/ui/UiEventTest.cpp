@@ -74,8 +74,12 @@ TEST_F(UiHitTest, TopmostTargetWinsThroughPanelsCanvasesAndGroups) {
         {{500, 500}, "Front"},
         {{700, 700}, "none"},
     };
+    Canvas::UpdateLayouts();
     for (const Case& c : cases) {
         EXPECT_EQ(HitAt(c.at.x, c.at.y), c.hit) << c.at.x << ", " << c.at.y;
+        // the event system's way: from the targets the layout just found
+        const UiHit laidOut = Canvas::HitTestLaidOut(c.at);
+        EXPECT_EQ(laidOut ? laidOut.object->Name() : "none", c.hit) << c.at.x << ", " << c.at.y;
     }
     std::vector<std::string> all;
     for (const UiHit& h : Canvas::HitTestAll({380, 380})) {

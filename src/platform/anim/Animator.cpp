@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/Engine.h"
+#include "platform/InternedName.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -15,7 +16,7 @@ namespace varo {
 VARO_REGISTER_COMPONENT(Animator) {
     type.Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
-        .Operation("SetTrigger", &Animator::SetTrigger)
+        .Operation("SetTrigger", static_cast<void (Animator::*)(std::string_view)>(&Animator::SetTrigger))
         .Operation("ResetTrigger", &Animator::ResetTrigger)
         .Operation("Play", &Animator::PlayState)
         .ExecutionOrder(1000);
@@ -31,6 +32,7 @@ bool Animator::Ready() {
         m_loadTried = true;
         m_loadedName = controller;
         m_controller = controller.empty() ? nullptr : AnimatorController::Load(controller);
+        m_indexById.clear();
         m_values.clear();
         m_state = -1;
     }
@@ -52,6 +54,7 @@ bool Animator::Ready() {
 void Animator::SetController(std::shared_ptr<const AnimatorController> controllerData) {
     m_controller = std::move(controllerData);
     m_fromCode = m_controller != nullptr;
+    m_indexById.clear();
     m_values.clear();
     m_state = -1;
     Ready();
@@ -72,6 +75,56 @@ int Animator::Parameter(std::string_view name) {
                      "\" does not exist in controller \"" + m_controller->name + "\"");
     }
     return index;
+}
+
+AnimatorParameterId Animator::ParameterId(std::string_view name) {
+    return {InternName(name)};
+}
+
+int Animator::Parameter(AnimatorParameterId name) {
+    if (!Ready()) {
+        return -1;
+    }
+    if (m_indexedFor != m_controller.get()) {
+        m_indexById.clear();
+        m_indexedFor = m_controller.get();
+    }
+    if (name.id >= m_indexById.size()) {
+        m_indexById.resize(std::max<std::size_t>(name.id + 1, InternedNameCount()), -2);
+    }
+    int& index = m_indexById[name.id];
+    if (index == -2) {
+        index = Parameter(InternedName(name.id));
+    }
+    return index;
+}
+
+void Animator::SetTrigger(AnimatorParameterId name) {
+    if (const int i = Parameter(name); i >= 0) {
+        m_values[static_cast<std::size_t>(i)] = 1.0f;
+    }
+}
+
+void Animator::SetBool(AnimatorParameterId name, bool value) {
+    if (const int i = Parameter(name); i >= 0) {
+        m_values[static_cast<std::size_t>(i)] = value ? 1.0f : 0.0f;
+    }
+}
+
+bool Animator::GetBool(AnimatorParameterId name) {
+    const int i = Parameter(name);
+    return i >= 0 && m_values[static_cast<std::size_t>(i)] != 0.0f;
+}
+
+void Animator::SetFloat(AnimatorParameterId name, float value) {
+    if (const int i = Parameter(name); i >= 0) {
+        m_values[static_cast<std::size_t>(i)] = value;
+    }
+}
+
+float Animator::GetFloat(AnimatorParameterId name) {
+    const int i = Parameter(name);
+    return i >= 0 ? m_values[static_cast<std::size_t>(i)] : 0.0f;
 }
 
 void Animator::SetTrigger(std::string_view name) {

@@ -4,6 +4,7 @@
 #include "platform/Ref.h"
 #include "platform/anim/AnimatorController.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,10 @@
 namespace varo {
 
 class SpriteRenderer;
+
+struct AnimatorParameterId {
+    std::uint32_t id = 0;
+};
 
 // Plays a controller of data/animators on its object, every frame after the objects' own frame
 // step (execution order 1000), by the scaled frame time times `speed` times the state's speed.
@@ -37,6 +42,13 @@ public:
     void SetInteger(std::string_view name, int value);
     int GetInteger(std::string_view name);
     bool HasParameter(std::string_view name);
+    // The same by a parameter name resolved once (for animators driven every frame).
+    static AnimatorParameterId ParameterId(std::string_view name);
+    void SetTrigger(AnimatorParameterId name);
+    void SetBool(AnimatorParameterId name, bool value);
+    bool GetBool(AnimatorParameterId name);
+    void SetFloat(AnimatorParameterId name, float value);
+    float GetFloat(AnimatorParameterId name);
 
     // Jumps to a state at once (its pose is set at once; its events start from that time).
     // An unknown state is reported and ignored.
@@ -65,6 +77,7 @@ public:
 private:
     bool Ready();
     int Parameter(std::string_view name);
+    int Parameter(AnimatorParameterId name);
     void Enter(int state, float time);
     bool TryTransitions();
     bool ConditionsHold(const AnimatorTransition& t) const;
@@ -77,6 +90,9 @@ private:
     bool m_loadTried = false;
     bool m_fromCode = false;
     std::vector<float> m_values;
+    // Parameter index by resolved name for `m_indexedFor` (-2: not looked up yet).
+    std::vector<int> m_indexById;
+    const AnimatorController* m_indexedFor = nullptr;
     int m_state = -1;
     float m_time = 0.0f;
     bool m_fresh = false; // entered and not yet advanced: events at the entry time fire

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include "platform/Engine.h"
+#include "platform/InternedName.h"
 #include "platform/Log.h"
 #include "platform/ServiceState.h"
 
@@ -55,6 +56,10 @@ struct State {
     std::unordered_map<std::string, Edge> virtualButtons;
     std::unordered_map<std::string, float> virtualAxes;
     std::vector<float> smoothed; // per line of the map
+    // Per resolved name: its lines in the map as of `linesVersion` (null: not looked up yet).
+    std::vector<const std::vector<std::size_t>*> linesById;
+    std::uint64_t mapVersion = 1;
+    std::uint64_t linesVersion = 0;
     std::optional<InputMap> map;
     std::set<std::string, std::less<>> warnedNames;
     bool cursorVisible = true;
@@ -201,13 +206,15 @@ float LineValue(std::size_t index, bool raw) {
     return std::fabs(v) < line.deadZone ? 0.0f : v;
 }
 
-float AxisValue(std::string_view name, bool raw) {
+float AxisValue(const std::vector<std::size_t>& lines, std::string_view name, bool raw) {
     State& s = S();
-    if (auto it = s.virtualAxes.find(std::string(name)); it != s.virtualAxes.end()) {
-        return it->second;
+    if (!s.virtualAxes.empty()) {
+        if (auto it = s.virtualAxes.find(std::string(name)); it != s.virtualAxes.end()) {
+            return it->second;
+        }
     }
     float best = 0.0f;
-    for (std::size_t index : Lines(name)) {
+    for (std::size_t index : lines) {
         const float v = LineValue(index, raw);
         if (std::fabs(v) > std::fabs(best)) {
             best = v;
@@ -218,8 +225,56 @@ float AxisValue(std::string_view name, bool raw) {
 
 bool VirtualTest(std::string_view name, bool Edge::*flag) {
     const State& s = S();
+    if (s.virtualButtons.empty()) {
+        return false;
+    }
     auto it = s.virtualButtons.find(std::string(name));
     return it != s.virtualButtons.end() && it->second.*flag;
+}
+
+const std::vector<std::size_t>& LinesById(InputName name) {
+    static const std::vector<std::size_t> none;
+    if (name.id == 0 || name.id >= InternedNameCount()) {
+        return none;
+    }
+    State& s = S();
+    MapRef();
+    if (s.linesVersion != s.mapVersion) {
+        s.linesById.assign(InternedNameCount(), nullptr);
+        s.linesVersion = s.mapVersion;
+    }
+    if (name.id >= s.linesById.size()) {
+        s.linesById.resize(InternedNameCount(), nullptr);
+    }
+    const std::vector<std::size_t>*& lines = s.linesById[name.id];
+    if (lines == nullptr) {
+        lines = &Lines(InternedName(name.id));
+    }
+    return *lines;
+}
+
+template <class F>
+bool AnyLine(const std::vector<std::size_t>& lines, F&& test) {
+    for (std::size_t i : lines) {
+        if (LineTest(MapRef().Entries()[i], test)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ButtonHeld(const std::vector<std::size_t>& lines, std::string_view name) {
+    return AnyLine(lines, [](const Edge& e) { return e.held; }) || VirtualTest(name, &Edge::held);
+}
+
+bool ButtonDown(const std::vector<std::size_t>& lines, std::string_view name) {
+    return AnyLine(lines, [](const Edge& e) { return e.down; }) || VirtualTest(name, &Edge::down);
+}
+
+bool ButtonUp(const std::vector<std::size_t>& lines, std::string_view name) {
+    const bool up = VirtualTest(name, &Edge::up) || AnyLine(lines, [](const Edge& e) { return e.up; });
+    // Releasing one of two held controls does not release the button.
+    return up && !ButtonHeld(lines, name);
 }
 
 bool PadSlotInRange(int slot) {
@@ -252,39 +307,46 @@ float MoveTowards(float value, float target, float step) {
 
 } // namespace
 
+InputName Input::Resolve(std::string_view name) {
+    return {InternName(name)};
+}
+
+namespace {
+std::string_view NameOf(InputName name) {
+    return InternedName(name.id);
+}
+} // namespace
+
+bool Input::GetButton(InputName name) {
+    return ButtonHeld(LinesById(name), NameOf(name));
+}
+bool Input::GetButtonDown(InputName name) {
+    return ButtonDown(LinesById(name), NameOf(name));
+}
+bool Input::GetButtonUp(InputName name) {
+    return ButtonUp(LinesById(name), NameOf(name));
+}
+float Input::GetAxis(InputName name) {
+    return AxisValue(LinesById(name), NameOf(name), false);
+}
+float Input::GetAxisRaw(InputName name) {
+    return AxisValue(LinesById(name), NameOf(name), true);
+}
+
 bool Input::GetButton(std::string_view name) {
-    const auto& lines = Lines(name);
-    for (std::size_t i : lines) {
-        if (LineTest(MapRef().Entries()[i], [](const Edge& e) { return e.held; })) {
-            return true;
-        }
-    }
-    return VirtualTest(name, &Edge::held);
+    return ButtonHeld(Lines(name), name);
 }
-
 bool Input::GetButtonDown(std::string_view name) {
-    for (std::size_t i : Lines(name)) {
-        if (LineTest(MapRef().Entries()[i], [](const Edge& e) { return e.down; })) {
-            return true;
-        }
-    }
-    return VirtualTest(name, &Edge::down);
+    return ButtonDown(Lines(name), name);
 }
-
 bool Input::GetButtonUp(std::string_view name) {
-    bool up = VirtualTest(name, &Edge::up);
-    for (std::size_t i : Lines(name)) {
-        up = up || LineTest(MapRef().Entries()[i], [](const Edge& e) { return e.up; });
-    }
-    // Releasing one of two held controls does not release the button.
-    return up && !GetButton(name);
+    return ButtonUp(Lines(name), name);
 }
-
 float Input::GetAxis(std::string_view name) {
-    return AxisValue(name, false);
+    return AxisValue(Lines(name), name, false);
 }
 float Input::GetAxisRaw(std::string_view name) {
-    return AxisValue(name, true);
+    return AxisValue(Lines(name), name, true);
 }
 bool Input::HasAxis(std::string_view name) {
     return MapRef().Has(name);
@@ -429,6 +491,7 @@ const InputMap& Input::Map() {
     return MapRef();
 }
 void Input::SetMap(InputMap map) {
+    ++S().mapVersion;
     S().map = std::move(map);
     S().smoothed.assign(S().map->Entries().size(), 0.0f);
 }

@@ -5,6 +5,7 @@
 #include "platform/input/InputMap.h"
 #include "platform/input/Key.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +29,21 @@ struct Touch {
 // or went up this frame. An axis reads -1..1: GetAxis smooths key-driven lines (sensitivity,
 // gravity, snap, dead zone), GetAxisRaw does not (-1, 0 or 1 for keys). Positions are screen
 // pixels with (0, 0) at the bottom-left corner and y up.
+// A button or axis name resolved once (when a component is set up, say), so reading it each
+// frame costs no string work. The same name always gives the same id, in every engine.
+struct InputName {
+    std::uint32_t id = 0;
+};
+
 class Input {
 public:
+    static InputName Resolve(std::string_view name);
+    static bool GetButton(InputName name);
+    static bool GetButtonDown(InputName name);
+    static bool GetButtonUp(InputName name);
+    static float GetAxis(InputName name);
+    static float GetAxisRaw(InputName name);
+
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);

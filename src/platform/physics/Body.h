@@ -95,6 +95,7 @@ private:
     float m_syncedAngle = 0.0f; // radians
     bool m_registered = false;
     bool m_massDirty = true;
+    std::size_t m_worldSlot = 0; // its place in the world's list (see PhysicsWorld)
 };
 
 } // namespace varo

@@ -85,6 +85,7 @@ private:
     bool m_shapeDirty = true;
     bool m_ownPassDirty = false; // see ContactTracker
     int m_layer = -1;            // the layer the filter last saw
+    std::size_t m_worldSlot = 0; // its place in the world's list (see PhysicsWorld)
 };
 
 } // namespace varo

@@ -411,10 +411,21 @@ void ContactTracker::CallHooks(SceneObject& target, const Ref<Collider>& receive
     if (!LiveInHierarchy(target)) {
         return;
     }
+    // Components whose class has no such hook are left out (most have none): when none has
+    // it, nothing is gathered at all.
+    const int shift = (trigger ? 0 : 3) + (phase == Phase::Enter ? 0 : phase == Phase::Stay ? 1 : 2);
+    const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(shift));
+    const auto& all = target.Components();
+    if (std::all_of(all.begin(), all.end(),
+                    [bit](const auto& c) { return (c->MissingEventHooks() & bit) != 0; })) {
+        return;
+    }
     std::vector<Ref<Component>> components;
-    components.reserve(target.Components().size());
-    for (const auto& c : target.Components()) {
-        components.emplace_back(c.get());
+    components.reserve(all.size());
+    for (const auto& c : all) {
+        if ((c->MissingEventHooks() & bit) == 0) {
+            components.emplace_back(c.get());
+        }
     }
     for (const Ref<Component>& ref : components) {
         Component* c = ref.Get();

@@ -32,22 +32,7 @@ b2Vec2 ToNative(Vec2 v) {
     return {v.x, v.y};
 }
 
-// The angle about z of the transform's x axis, in radians.
-float AngleOf(const Transform& t) {
-    const Vec3 right = t.Right();
-    return std::atan2(right.y, right.x);
-}
-
-template <class T>
-void InsertByCreation(std::vector<T*>& list, T& item) {
-    auto at = std::lower_bound(list.begin(), list.end(), &item, [](const T* a, const T* b) {
-        return a->CreationSequence() < b->CreationSequence();
-    });
-    if (at == list.end() || *at != &item) {
-        list.insert(at, &item);
-    }
-}
-
+// A small list (a body's colliders): by search.
 template <class T>
 void EraseItem(std::vector<T*>& list, T& item) {
     auto it = std::find(list.begin(), list.end(), &item);
@@ -56,7 +41,62 @@ void EraseItem(std::vector<T*>& list, T& item) {
     }
 }
 
+// The quaternion Quat::Euler(0, 0, degrees) gives for a turn of `radians` about z, worked out
+// without the two identity turns and their products.
+Quat TurnAboutZ(float radians) {
+    const float half = radians * kRadToDeg * kDegToRad * 0.5f;
+    return {0.0f, 0.0f, std::sin(half), std::cos(half)};
+}
+
+// The angle about z of the transform's x axis, in radians.
+float AngleOf(const Transform& t) {
+    const Vec3 right = t.Right();
+    return std::atan2(right.y, right.x);
+}
+
 } // namespace
+
+template <class T>
+void PhysicsWorld::Registry<T>::Insert(T& item) {
+    if (item.m_worldSlot < items.size() && items[item.m_worldSlot] == &item) {
+        return;
+    }
+    // Newer than every item (the common case): appended, holes and all.
+    auto last = std::find_if(items.rbegin(), items.rend(), [](const T* t) { return t != nullptr; });
+    if (last == items.rend() || (*last)->CreationSequence() < item.CreationSequence()) {
+        item.m_worldSlot = items.size();
+        items.push_back(&item);
+        return;
+    }
+    Compact();
+    auto at = std::lower_bound(items.begin(), items.end(), &item, [](const T* a, const T* b) {
+        return a->CreationSequence() < b->CreationSequence();
+    });
+    at = items.insert(at, &item);
+    for (auto it = at; it != items.end(); ++it) {
+        (*it)->m_worldSlot = static_cast<std::size_t>(it - items.begin());
+    }
+}
+
+template <class T>
+void PhysicsWorld::Registry<T>::Erase(T& item) {
+    if (item.m_worldSlot < items.size() && items[item.m_worldSlot] == &item) {
+        items[item.m_worldSlot] = nullptr;
+        ++holes;
+    }
+}
+
+template <class T>
+void PhysicsWorld::Registry<T>::Compact() {
+    if (holes == 0) {
+        return;
+    }
+    std::erase(items, nullptr);
+    holes = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i]->m_worldSlot = i;
+    }
+}
 
 struct PhysicsWorld::Callbacks : public b2ContactFilter, public b2ContactListener {
     explicit Callbacks(ContactTracker& contacts) : tracker(contacts) {}
@@ -74,6 +114,8 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
     // Whatever is still registered must not reach into the freed world.
+    m_colliders.Compact();
+    m_bodies.Compact();
     for (Collider* c : m_colliders) {
         c->m_world = nullptr;
         c->m_owner = nullptr;
@@ -142,7 +184,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_shapeDirty = true;
     c.m_built = false;
     c.m_layer = c.Object().Layer();
-    InsertByCreation(m_colliders, c);
+    m_colliders.Insert(c);
     m_changed = true;
 }
 
@@ -152,7 +194,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     }
     DestroyFixtures(c);
     Detach(c);
-    EraseItem(m_colliders, c);
+    m_colliders.Erase(c);
     c.m_world = nullptr;
     c.m_built = false;
     m_changed = true;
@@ -164,7 +206,7 @@ void PhysicsWorld::EnsureNativeBody(Body& b) {
     b.m_world = this;
     if (!b.m_registered) {
         b.m_registered = true;
-        InsertByCreation(m_bodies, b);
+        m_bodies.Insert(b);
         m_changed = true;
     }
     if (b.m_b2 != nullptr) {
@@ -216,7 +258,7 @@ void PhysicsWorld::RemoveBody(Body& b) {
         m_world->DestroyBody(b.m_b2);
         b.m_b2 = nullptr;
     }
-    EraseItem(m_bodies, b);
+    m_bodies.Erase(b);
     b.m_registered = false;
     b.m_world = nullptr;
     MarkSubtree(b.Object());
@@ -357,6 +399,8 @@ void PhysicsWorld::RefreshWatch() {
 }
 
 void PhysicsWorld::SyncScene(bool full) {
+    m_colliders.Compact();
+    m_bodies.Compact();
     const std::uint64_t matrixVersion = CollisionMatrix::Version();
     const bool matrixChanged = matrixVersion != m_matrixVersion;
     m_matrixVersion = matrixVersion;
@@ -659,7 +703,7 @@ void PhysicsWorld::WriteBack() {
             t.SetPosition({p.x, p.y, t.Position().z});
         }
         if (turned) {
-            t.SetRotation(Quat::Euler(0.0f, 0.0f, angle * kRadToDeg));
+            t.SetRotation(TurnAboutZ(angle));
         }
         b->m_syncedPosition = {p.x, p.y};
         b->m_syncedAngle = angle;

@@ -59,7 +59,7 @@ public:
 
     b2World& Native() { return *m_world; }
     const ContactTracker& Contacts() const { return m_tracker; }
-    std::size_t ColliderCount() const { return m_colliders.size(); }
+    std::size_t ColliderCount() const { return m_colliders.Size(); }
 
     // Internal to the physics layer.
     static Collider* ColliderOf(const b2Fixture* fixture);
@@ -111,8 +111,23 @@ private:
     ContactTracker m_tracker;
     struct Callbacks;
     std::unique_ptr<Callbacks> m_callbacks;
-    std::vector<Collider*> m_colliders; // in creation order
-    std::vector<Body*> m_bodies;        // in creation order
+    // Registered items in creation order. Each knows its place, so leaving costs a look-up and
+    // leaves a hole; holes are closed before the list is next walked.
+    template <class T>
+    struct Registry {
+        std::vector<T*> items;
+        std::size_t holes = 0;
+
+        std::size_t Size() const { return items.size() - holes; }
+        void Insert(T& item);
+        void Erase(T& item);
+        void Compact();
+        auto begin() const { return items.begin(); }
+        auto end() const { return items.end(); }
+    };
+
+    Registry<Collider> m_colliders;
+    Registry<Body> m_bodies;
     std::unordered_map<const SceneObject*, PlacementBody> m_placements;
     std::uint64_t m_matrixVersion = 0;
     std::uint64_t m_syncStamp = 0;

@@ -72,8 +72,12 @@ RenderModule* RenderModule::Current() {
 }
 
 int RenderModule::AddScreenPass(int order, ScreenPass pass) {
+    return AddScreenPass(order, std::move(pass), nullptr);
+}
+
+int RenderModule::AddScreenPass(int order, ScreenPass pass, std::function<void()> settle) {
     const int id = m_nextPassId++;
-    m_passes.push_back({id, order, std::move(pass)});
+    m_passes.push_back({id, order, std::move(pass), std::move(settle)});
     std::stable_sort(m_passes.begin(), m_passes.end(),
                      [](const Pass& a, const Pass& b) { return a.order < b.order; });
     return id;
@@ -159,6 +163,23 @@ void RenderModule::DrawCamera(Camera& camera, Image& frame) {
 }
 
 void RenderModule::DrawFrame(Engine& engine, bool withGui) {
+    if (!m_worldDrawn && !m_interfaceDrawn) {
+        const auto passes = m_passes; // a pass may add or remove passes
+        for (const Pass& pass : passes) {
+            if (!pass.settle) {
+                continue;
+            }
+            try {
+                pass.settle();
+            } catch (...) {
+                Log::Error("Exception in a screen pass: " + DescribeException(std::current_exception()));
+            }
+        }
+        if (withGui) {
+            engine.RunGuiPass();
+        }
+        return;
+    }
     const int width = m_backend->Width();
     const int height = m_backend->Height();
     if (m_drawing.Width() != width || m_drawing.Height() != height) {
@@ -224,12 +245,15 @@ void RenderModule::Shutdown(Engine& /*engine*/) {
 }
 
 bool RenderModule::Capture(const std::filesystem::path& pngFile) {
-    if (m_presented.Empty() || !m_worldDrawn) {
+    if (m_presented.Empty() || !m_worldDrawn || !m_interfaceDrawn) {
         if (Engine* engine = Engine::CurrentOrNull()) {
             const bool worldDrawn = m_worldDrawn;
+            const bool interfaceDrawn = m_interfaceDrawn;
             m_worldDrawn = true;
+            m_interfaceDrawn = true;
             DrawFrame(*engine, false);
             m_worldDrawn = worldDrawn;
+            m_interfaceDrawn = interfaceDrawn;
         }
     }
     std::string error;

@@ -35,6 +35,9 @@ public:
     // Screen-space drawing after the cameras, lowest order first; returns an id for removal.
     using ScreenPass = std::function<void(ScreenDraw&)>;
     int AddScreenPass(int order, ScreenPass pass);
+    // A pass that also changes state as it draws (the canvases lay out): `settle` does that part
+    // alone, in the pass's place, in frames that draw nothing, so they end as drawn ones do.
+    int AddScreenPass(int order, ScreenPass pass, std::function<void()> settle);
     void RemoveScreenPass(int id);
     // The screen of the frame being drawn, during the screen passes and the OnGui pass; null
     // at other times.
@@ -53,6 +56,12 @@ public:
     // runs whose frames nobody looks at; a capture still draws the whole frame.
     void SetWorldDrawn(bool drawn) { m_worldDrawn = drawn; }
     bool WorldDrawn() const { return m_worldDrawn; }
+    // When off as well as the world, frames draw nothing: the screen passes are skipped (but
+    // for their settle steps) and the OnGui pass runs without a screen (immediate-mode controls
+    // still answer the pointer). For off-screen runs that capture nothing; a capture still
+    // draws the whole frame.
+    void SetInterfaceDrawn(bool drawn) { m_interfaceDrawn = drawn; }
+    bool InterfaceDrawn() const { return m_interfaceDrawn; }
     // How many threads paint a camera's view, in bands of rows (one per core unless set; the
     // pixels are the same for any number).
     void SetDrawThreads(int threads);
@@ -69,6 +78,7 @@ private:
         int id;
         int order;
         ScreenPass draw;
+        std::function<void()> settle;
     };
 
     std::unique_ptr<RenderBackend> m_backend;
@@ -81,6 +91,7 @@ private:
     ScreenDraw* m_screen = nullptr;
     std::int64_t m_framesDrawn = 0;
     bool m_worldDrawn = true;
+    bool m_interfaceDrawn = true;
     std::chrono::steady_clock::time_point m_lastFrameEnd;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/ServiceState.h"
+#include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderModule.h"
@@ -36,10 +37,24 @@ namespace {
 // The screen pass order of the canvases (the OnGui pass draws after every screen pass).
 constexpr int kCanvasPassOrder = 100;
 
+// A hit target as the last layout left it: its screen rectangle, in drawing order.
+struct HitCandidate {
+    Ref<SceneObject> object;
+    ViewRect rect;
+    int drawOrder = 0;
+    int index = 0;
+};
+
 struct CanvasState {
     std::vector<Ref<Canvas>> canvases; // in the order they were enabled
     RenderModule* passModule = nullptr;
     int passId = 0;
+    // The hit targets found by the last layout, good while no frame, handler or canvas has
+    // come between (see HitTestLaidOut).
+    std::vector<HitCandidate> hitList;
+    std::int64_t hitListFrame = -1;
+    std::uint64_t hitListDeliveries = 0;
+    bool hitListValid = false;
 };
 
 CanvasState& S() {
@@ -54,11 +69,20 @@ void EnsureScreenPass() {
         return;
     }
     s.passModule = module;
-    s.passId = module->AddScreenPass(kCanvasPassOrder, [](ScreenDraw& screen) { Canvas::DrawAll(screen); });
+    s.passId = module->AddScreenPass(
+        kCanvasPassOrder, [](ScreenDraw& screen) { Canvas::DrawAll(screen); },
+        [] {
+            // what DrawAll does besides drawing
+            Canvas::UpdateLayouts();
+            Selectable::RefreshAllLooks();
+        });
 }
 
 template <class F>
 void ForEachGraphic(const SceneObject& object, F&& visit) {
+    if (!object.MayHaveComponent<UiGraphic>()) {
+        return;
+    }
     for (const auto& c : object.Components()) {
         if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g != nullptr && g->Enabled() && !g->IsDestroyed()) {
             visit(*g);
@@ -120,7 +144,7 @@ UiFrame Canvas::RootFrame() const {
 
 bool Canvas::IsRoot() const {
     for (const SceneObject* o = Object().Parent(); o != nullptr; o = o->Parent()) {
-        if (o->GetComponent<Canvas>() != nullptr) {
+        if (o->MayHaveComponent<Canvas>() && o->GetComponent<Canvas>() != nullptr) {
             return false;
         }
     }
@@ -130,6 +154,9 @@ bool Canvas::IsRoot() const {
 Canvas* Canvas::RootOf(const SceneObject& object) {
     Canvas* root = nullptr;
     for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (!o->MayHaveComponent<Canvas>()) {
+            continue;
+        }
         if (Canvas* c = o->GetComponent<Canvas>()) {
             root = c;
         }
@@ -138,11 +165,13 @@ Canvas* Canvas::RootOf(const SceneObject& object) {
 }
 
 void Canvas::OnEnable() {
+    S().hitListValid = false;
     S().canvases.emplace_back(this);
     EnsureScreenPass();
 }
 
 void Canvas::OnDisable() {
+    S().hitListValid = false;
     std::erase_if(S().canvases, [this](const Ref<Canvas>& c) { return !c || c.Get() == this; });
 }
 
@@ -162,15 +191,48 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 
 void Canvas::UpdateLayouts() {
     EnsureScreenPass();
+    CanvasState& s = S();
+    s.hitList.clear();
     for (Canvas* canvas : RootCanvases()) {
-        WalkCanvas(*canvas, [](SceneObject& object, const UiFrame&, const CanvasGroup::State&) {
-            for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-                if (group->Enabled()) {
-                    group->Apply();
+        int index = 0;
+        // Parents are laid out before their children's frames are worked out, so the frames
+        // met on the way are the laid-out ones: the hit targets are gathered at the same time.
+        WalkCanvas(*canvas, [&](SceneObject& object, const UiFrame& frame, const CanvasGroup::State& state) {
+            if (object.MayHaveComponent<LayoutGroup>()) {
+                for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
+                    if (group->Enabled()) {
+                        group->Apply();
+                    }
                 }
             }
+            ForEachGraphic(object, [&](UiGraphic& g) {
+                ++index;
+                if (g.hitTarget && state.blocksPointer) {
+                    s.hitList.push_back(
+                        {Ref<SceneObject>(&object), frame.ScreenRect(), canvas->drawOrder, index});
+                }
+            });
         });
     }
+    s.hitListFrame = Time::Get().frameCount;
+    s.hitListDeliveries = UiDispatch::Deliveries();
+    s.hitListValid = true;
+}
+
+UiHit Canvas::HitTestLaidOut(Vec2 screen) {
+    const CanvasState& s = S();
+    if (!s.hitListValid || s.hitListFrame != Time::Get().frameCount ||
+        s.hitListDeliveries != UiDispatch::Deliveries()) {
+        return HitTest(screen);
+    }
+    // The last one drawn on top: the highest draw order, then the latest in tree order.
+    const HitCandidate* top = nullptr;
+    for (const HitCandidate& c : s.hitList) {
+        if (c.object && c.rect.Contains(screen) && (top == nullptr || c.drawOrder >= top->drawOrder)) {
+            top = &c;
+        }
+    }
+    return top == nullptr ? UiHit{} : UiHit{top->object, screen, top->drawOrder, top->index};
 }
 
 std::vector<UiHit> Canvas::HitTestAll(Vec2 screen) {
@@ -214,6 +276,9 @@ void Canvas::DrawAll(ScreenDraw& screen) {
 }
 
 CanvasGroup::State CanvasGroup::Apply(const State& parent, const SceneObject& object) {
+    if (!object.MayHaveComponent<CanvasGroup>()) {
+        return parent;
+    }
     State state = parent;
     const auto groups = object.GetComponents<CanvasGroup>();
     for (const CanvasGroup* g : groups) {

@@ -54,6 +54,9 @@ public:
     // on active objects, not under a canvas group that lets the pointer through).
     static std::vector<UiHit> HitTestAll(Vec2 screen);
     static UiHit HitTest(Vec2 screen);
+    // HitTest from the targets the last UpdateLayouts found, when it ran this frame and no
+    // handler or canvas has changed anything since (the event system's case); else HitTest.
+    static UiHit HitTestLaidOut(Vec2 screen);
     // Draws every canvas (the render module's screen pass does this each frame).
     static void DrawAll(ScreenDraw& screen);
 

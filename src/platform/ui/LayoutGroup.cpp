@@ -2,6 +2,7 @@
 
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,7 +51,8 @@ float Along(Vec2 v, bool vertical) {
 } // namespace
 
 void LayoutGroup::Apply() {
-    const Vec2 size = RectTransform::FrameOf(Object()).size;
+    const UiFrame frame = RectTransform::FrameOf(Object());
+    const Vec2 size = frame.size;
     std::vector<Item> items;
     for (std::size_t i = 0; i < Object().ChildCount(); ++i) {
         SceneObject* child = Object().Child(i);
@@ -58,11 +60,18 @@ void LayoutGroup::Apply() {
             continue;
         }
         auto* rect = child->GetComponent<RectTransform>();
-        const auto* element = child->GetComponent<LayoutItem>();
+        const auto* element =
+            child->MayHaveComponent<LayoutItem>() ? child->GetComponent<LayoutItem>() : nullptr;
         if (rect == nullptr || (element != nullptr && element->Enabled() && element->ignored)) {
             continue;
         }
-        items.push_back({rect, element != nullptr && element->Enabled() ? element : nullptr, rect->Size()});
+        // The child's size within this group's frame, worked out once here rather than from
+        // the canvas down for every child (a child that is a root canvas has its own).
+        const bool ownCanvas = child->MayHaveComponent<Canvas>() &&
+                               child->GetComponent<Canvas>() != nullptr &&
+                               child->GetComponent<Canvas>()->IsRoot();
+        const Vec2 current = ownCanvas ? rect->Size() : RectTransform::ChildFrame(frame, *child).size;
+        items.push_back({rect, element != nullptr && element->Enabled() ? element : nullptr, current});
     }
     if (items.empty()) {
         return;

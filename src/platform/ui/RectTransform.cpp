@@ -160,7 +160,8 @@ UiFrame RectTransform::ChildFrame(const UiFrame& parent, const SceneObject& chil
     Vec2 aMax{1.0f, 1.0f};
     Vec2 pv{0.5f, 0.5f};
     Vec2 delta{0.0f, 0.0f};
-    if (const auto* rect = child.GetComponent<RectTransform>()) {
+    if (const auto* rect =
+            child.MayHaveComponent<RectTransform>() ? child.GetComponent<RectTransform>() : nullptr) {
         aMin = rect->anchorLow;
         aMax = rect->anchorHigh;
         pv = rect->pivot;

@@ -129,7 +129,7 @@ namespace UiDispatch {
 template <class H>
 std::vector<Ref<Component>> HandlersOn(const SceneObject& object) {
     std::vector<Ref<Component>> out;
-    if (!object.ActiveInHierarchy() || object.IsDestroyed()) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed() || !object.MayHaveComponent<H>()) {
         return out;
     }
     for (const auto& c : object.Components()) {
@@ -145,6 +145,13 @@ bool Handles(const SceneObject* object) {
     return object != nullptr && !HandlersOn<H>(*object).empty();
 }
 
+// Grows whenever a handler is called: what a handler does may change the interface's tree, so
+// whatever was worked out from the tree before (the canvases' hit list) is stale.
+inline std::uint64_t& Deliveries() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
 // Calls `call(H&)` on every handler of `object`; a throwing handler is logged and the others
 // still run. Returns how many received it.
 template <class H, class F>
@@ -158,6 +165,7 @@ int Send(SceneObject* object, const char* hook, F&& call) {
         if (c == nullptr || !c->IsActiveAndEnabled()) {
             continue;
         }
+        ++Deliveries();
         Engine::Guard(*c, hook, [&] { call(*dynamic_cast<H*>(c)); });
         ++count;
     }

@@ -67,7 +67,7 @@ void UiInputModule::Process(EventSystem& events) {
 void UiInputModule::Locate(PointerEvent& pointer, Vec2 position) {
     pointer.delta = position - pointer.position;
     pointer.position = position;
-    pointer.hit = Canvas::HitTest(position);
+    pointer.hit = Canvas::HitTestLaidOut(position);
 }
 
 void UiInputModule::ProcessMouse(EventSystem& events) {
