@@ -1,3 +1,4 @@
+#include "boards/LevelPlayFixture.h"
 #include "boards/VaroBoard.h"
 #include "boards/VaroPainter2.h"
 #include "enemies/VaroEnemy.h"
@@ -27,51 +28,17 @@ namespace {
 
 // The enemies' level, entered through the root scene and played with keyboard input: each
 // board is painted through the power bar, then crossed.
-class EnemyLevelPlayTest : public EngineTest {
+class EnemyLevelPlayTest : public LevelPlayTest {
 protected:
-    EngineConfig MakeConfig() override {
-        EngineConfig config = EngineTest::MakeConfig();
-        config.fixedFrameTime = 0.02f;
-        return config;
-    }
-
     void SetUp() override {
-        EngineTest::SetUp();
-        m_input = &GetEngine().AddModule(std::make_unique<InputModule>());
-        ASSERT_NE(GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single), nullptr);
-        VaroManageLevels* levels = VaroManageLevels::Single();
-        ASSERT_NE(levels, nullptr);
-        levels->LoadLevel("W01_Level03", 0, 0, TransitionCamera::ETransition::None);
-        for (int i = 0; i < 600 && (levels->TransitionRunning() || VaroHero::Single() == nullptr); ++i) {
-            Step();
-        }
-        ASSERT_FALSE(levels->TransitionRunning());
-        Step(2);
-        painter = VaroPainter2::Single();
-        hero = VaroHero::Single();
-        ASSERT_NE(painter, nullptr);
-        ASSERT_NE(hero, nullptr);
+        LevelPlayTest::SetUp();
+        EnterLevel("W01_Level03");
     }
 
-    void Key(varo::Key key, bool down) { m_input->Queue(KeyEvent(key, down)); }
     void Action(bool down) {
         Key(Key::Space, down);
         Step();
     }
-    bool StepUntil(const std::function<bool()>& condition, int frames, const char* what) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            Step();
-        }
-        if (condition()) {
-            return true;
-        }
-        ADD_FAILURE() << "timed out waiting for " << what << "; hero at " << X();
-        return false;
-    }
-    float X() const { return hero->GetTransform().Position().x; }
     bool In(VaroPower power) const { return hero->CurrentPowerAtPosition() == power; }
     std::string Current() const {
         const VaroBoard* board = VaroBoard::GetCurrent();
@@ -131,12 +98,6 @@ protected:
         ASSERT_FALSE(painter->IsPaintActive());
         Step();
     }
-
-    VaroPainter2* painter = nullptr;
-    VaroHero* hero = nullptr;
-
-private:
-    InputModule* m_input = nullptr;
 };
 
 TEST_F(EnemyLevelPlayTest, ABarrierBreaksTheChargerAndDematerialisedTheHeroLetsTheNextOnePass) {

@@ -1,4 +1,5 @@
 #include "boards/BoardFixture.h"
+#include "boards/LevelPlayFixture.h"
 #include "flow/VaroManageLevels.h"
 #include "mechanisms/VaroBalance.h"
 #include "mechanisms/VaroBridge.h"
@@ -23,48 +24,8 @@ namespace {
 
 // The shipped mechanism levels entered through the level manager and played with the keyboard:
 // each board is painted through the painter's select operations, then crossed.
-class MechanismLevelsTest : public EngineTest {
+class MechanismLevelsTest : public LevelPlayTest {
 protected:
-    EngineConfig MakeConfig() override {
-        EngineConfig config = EngineTest::MakeConfig();
-        config.fixedFrameTime = 0.02f;
-        return config;
-    }
-
-    void Enter(const std::string& level) {
-        m_input = &GetEngine().AddModule(std::make_unique<InputModule>());
-        SceneManager& scenes = GetEngine().Scenes();
-        ASSERT_NE(scenes.LoadSceneNow("root", LoadMode::Single), nullptr);
-        VaroManageLevels* levels = VaroManageLevels::Single();
-        ASSERT_NE(levels, nullptr);
-        levels->LoadLevel(level, 0, 0, TransitionCamera::ETransition::None);
-        for (int i = 0; i < 600 && (levels->TransitionRunning() || VaroHero::Single() == nullptr); ++i) {
-            Step();
-        }
-        ASSERT_NE(scenes.GetSceneByName(level), nullptr);
-        Step(2);
-        painter = VaroPainter2::Single();
-        hero = VaroHero::Single();
-        ASSERT_NE(painter, nullptr);
-        ASSERT_NE(hero, nullptr);
-    }
-
-    void Key(varo::Key key, bool down) { m_input->Queue(KeyEvent(key, down)); }
-    bool StepUntil(const std::function<bool()>& condition, int frames, const char* what) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            Step();
-        }
-        if (condition()) {
-            return true;
-        }
-        ADD_FAILURE() << "timed out waiting for " << what << "; hero at " << X() << ", " << Y();
-        return false;
-    }
-    float X() const { return hero->GetTransform().Position().x; }
-    float Y() const { return hero->GetTransform().Position().y; }
     std::string Current() const {
         const VaroBoard* board = VaroBoard::GetCurrent();
         return board != nullptr ? board->Object().Name() : std::string();
@@ -104,16 +65,10 @@ protected:
         Step();
         return ok;
     }
-
-    VaroPainter2* painter = nullptr;
-    VaroHero* hero = nullptr;
-
-private:
-    InputModule* m_input = nullptr;
 };
 
 TEST_F(MechanismLevelsTest, Level04BalanceStepGateAndBridge) {
-    Enter("W01_Level04");
+    EnterLevel("W01_Level04");
     // --- Board01: the wall stops him on pan 2; heavy sinks it to the corridor under the wall.
     PaintAndPlay("Board01", {{VaroPower::Heavy, {-2.5f, -2.5f, 0}}});
     auto* balance = Find<VaroBalance>("Board01/Balance");
@@ -155,7 +110,7 @@ TEST_F(MechanismLevelsTest, Level04BalanceStepGateAndBridge) {
 }
 
 TEST_F(MechanismLevelsTest, Level05PlatformsSmashersPillarsAndARock) {
-    Enter("W01_Level05");
+    EnterLevel("W01_Level05");
     // --- Board01: the ferry waits for him, the lift takes him up to the ledge.
     PaintAndPlay("Board01", {{VaroPower::Dash, {-12.0f, -1.0f, 0}}});
     auto* ferry = Find<VaroPlatform>("Board01/Ferry");
@@ -213,7 +168,7 @@ namespace {
 
 // A retry in the middle of every cycle puts each mechanism of the level back at its start.
 TEST_F(MechanismLevelsTest, ARetryMidCyclePutsEveryMechanismBack) {
-    Enter("W01_Level05");
+    EnterLevel("W01_Level05");
     auto* ferry = Find<VaroPlatform>("Board01/Ferry");
     auto* smasher = Find<VaroSmasher>("Board02/SmasherA");
     auto* pillar = Find<VaroPillars>("Board03/PillarA");

@@ -1,4 +1,5 @@
 #include "boards/BoardFixture.h"
+#include "boards/LevelPlayFixture.h"
 #include "flow/VaroManageLevels.h"
 #include "hero/VaroBareer.h"
 #include "platform/SceneManager.h"
@@ -17,50 +18,19 @@ namespace {
 // The second level played as a player would, entered through the level manager: each board is
 // painted through its power bar and the painter's select operations, then crossed with the
 // keyboard (arrows to run, space for the action). Board01 is opened by fire, Board02 by a grenade.
-class Level02PlayTest : public EngineTest {
+class Level02PlayTest : public LevelPlayTest {
 protected:
-    EngineConfig MakeConfig() override {
-        EngineConfig config = EngineTest::MakeConfig();
-        config.fixedFrameTime = 0.02f;
-        return config;
-    }
-
     void SetUp() override {
-        EngineTest::SetUp();
-        m_input = &GetEngine().AddModule(std::make_unique<InputModule>());
-        ASSERT_NE(GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single), nullptr);
-        VaroManageLevels* levels = VaroManageLevels::Single();
-        ASSERT_NE(levels, nullptr);
-        levels->LoadLevel("W01_Level02", 0, 0, TransitionCamera::ETransition::None);
-        for (int i = 0; i < 600 && (levels->TransitionRunning() || VaroHero::Single() == nullptr); ++i) {
-            Step();
-        }
-        Step(2);
-        painter = VaroPainter2::Single();
-        hero = VaroHero::Single();
-        ASSERT_NE(painter, nullptr);
-        ASSERT_NE(hero, nullptr);
+        LevelPlayTest::SetUp();
+        EnterLevel("W01_Level02");
     }
 
-    void Key(varo::Key key, bool down) { m_input->Queue(KeyEvent(key, down)); }
     void Press() {
         Key(Key::Space, true);
         Step();
         Key(Key::Space, false);
         Step();
     }
-    bool StepUntil(const std::function<bool()>& condition, int frames, const char* what) {
-        for (int i = 0; i < frames && !condition(); ++i) {
-            Step();
-        }
-        if (condition()) {
-            return true;
-        }
-        ADD_FAILURE() << "timed out waiting for " << what << "; hero at " << X() << ", "
-                      << hero->GetTransform().Position().y;
-        return false;
-    }
-    float X() const { return hero->GetTransform().Position().x; }
     std::string Current() const {
         const VaroBoard* board = VaroBoard::GetCurrent();
         return board != nullptr ? board->Object().Name() : std::string();
@@ -92,12 +62,6 @@ protected:
         Key(Key::RightArrow, false);
         Step(10);
     }
-
-    VaroPainter2* painter = nullptr;
-    VaroHero* hero = nullptr;
-
-private:
-    InputModule* m_input = nullptr;
 };
 
 TEST_F(Level02PlayTest, FireOpensTheFirstBoardAndAGrenadeTheSecond) {
