@@ -217,7 +217,7 @@ TEST_F(MenuFlowTest, ContinueLoadsTheSlotAndDeletionWaitsForAConfirmedCard) {
     EXPECT_TRUE(StepUntil([&] { return Loaded(levels->m_WorldMapName); }, 900));
 }
 
-TEST_F(MenuFlowTest, CancelGoesBackAPageAndAsksBeforeQuitting) {
+TEST_F(MenuFlowTest, ReturnPlaysAndCancelGoesBackThenAsksBeforeQuitting) {
     StartRoot();
     EnterMainMenu();
     EXPECT_EQ(menu->TopLayer(), GetEngine()
@@ -225,7 +225,7 @@ TEST_F(MenuFlowTest, CancelGoesBackAPageAndAsksBeforeQuitting) {
                                     .GetSceneByName("MainMenu")
                                     ->FindPath("Menu/Canvas/Main")
                                     ->GetComponent<UILayer>());
-    menu->ShowSaves();
+    Press(Key::Return); // Play is selected when the menu opens
     Step(2);
     EXPECT_EQ(menu->TopLayer(), saves());
     Press(Key::Escape);
