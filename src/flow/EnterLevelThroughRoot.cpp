@@ -35,6 +35,11 @@ Routine EnterLevelWhenIdle(Ref<VaroManageLevels> manager, std::string level) {
         levels->LoadScene(VaroLevelState::WorldMap, TransitionCamera::ETransition::None);
         co_return;
     }
+    // The splash, the main menu and the introduction are scenes of their own kind, not levels.
+    if (level == levels->m_SplashScreen || level == levels->m_MainMenu || level == levels->m_Intro) {
+        levels->LoadScene(level, TransitionCamera::ETransition::None);
+        co_return;
+    }
     levels->LoadLevel(level, 0, 0, TransitionCamera::ETransition::None);
 }
 

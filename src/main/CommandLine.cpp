@@ -13,7 +13,7 @@ const char* CommandLine::HelpText() {
            "  --headless        run without a window (fixed 1/60 s frames, deterministic); without a\n"
            "                    display a run is headless anyway, for 600 frames unless --frames or\n"
            "                    --input says otherwise\n"
-           "  --scene NAME      start with data/scenes/NAME.json (default: the first level, W01_Level01,\n"
+           "  --scene NAME      start with data/scenes/NAME.json (default: the splash screen,\n"
            "                    else the first scene of data/build.json)\n"
            "  --frames N        run N frames, print a one-line summary and exit\n"
            "  --data DIR        use DIR as the game's data folder\n"

@@ -17,8 +17,8 @@ using namespace varo;
 
 namespace {
 
-// Until the menus exist, a plain `varo` plays the first level, entered through the root scene.
-constexpr const char* kFirstLevel = "W01_Level01";
+// A plain `varo` opens on the splash screen, entered through the root scene like any scene.
+constexpr const char* kFirstLevel = "SplashScreen";
 // A run that fell back to headless for want of a display has no window to close: it stops.
 constexpr long kFramesWithoutDisplay = 600;
 
@@ -45,7 +45,7 @@ int RunCheck(const CommandLine& cl, const std::filesystem::path& exe) {
     return problems.empty() ? 0 : 1;
 }
 
-// The start-up defaults of a play run: the first level without --scene (when the data has it),
+// The start-up defaults of a play run: the splash screen without --scene (when the data has it),
 // and a bounded run when headless only because no display was found.
 CommandLine WithStartDefaults(CommandLine cl, const std::filesystem::path& dataDir, bool hasDisplay) {
     if (!cl.scene &&
