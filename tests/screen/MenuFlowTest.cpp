@@ -181,7 +181,8 @@ TEST_F(MenuFlowTest, SlotCardsShowUsedAndFreeSlotsAndANewGameStartsEmpty) {
     EXPECT_TRUE(save->GameData().WorldMapData.CompletWaypoints.empty());
     EXPECT_TRUE(save->GameData().CollectiblesData.CollectiblesGathered.empty());
     EXPECT_TRUE(save->TimerRunning());
-    EXPECT_TRUE(StepUntil([&] { return Loaded(levels->m_WorldMapName); }, 900));
+    EXPECT_TRUE(StepUntil([&] { return Loaded("Introduction"); }, 900))
+        << "a new game opens on the introduction";
 }
 
 TEST_F(MenuFlowTest, ContinueLoadsTheSlotAndDeletionWaitsForAConfirmedCard) {
