@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/MathUtils.h"
 #include "platform/SceneObject.h"
+#include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/audio/AudioSource.h"
@@ -18,6 +19,11 @@
 #include <stdexcept>
 
 namespace varo {
+
+namespace {
+// Each run and each test starts with no zones listed.
+const bool kWindRegistryReset = StaticState::OnReset([] { VaroWind::ClearAll(); });
+} // namespace
 
 VARO_REGISTER_COMPONENT(VaroWind) {
     type.Field("m_CycleAmplitudeRatio", &VaroWind::m_CycleAmplitudeRatio)

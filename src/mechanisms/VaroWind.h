@@ -60,6 +60,7 @@ public:
 
     // Zones that have been set up and still exist, each once.
     static const std::vector<VaroWind*>& GetAll() { return All; }
+    static void ClearAll() { All.clear(); }
     // False for none or a body not listed.
     bool RemoveAppliedBody(Body* a_colliderBody);
     bool IsApplied(const Body* a_body) const;
