@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/particles/ParticleSystem.h"
 #include "weapons/BulletNotices.h"
+#include "weapons/EnemyRole.h"
+#include "weapons/VaroExplosion.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -213,6 +215,41 @@ TEST_F(LaserTest, WithoutAnEndPointItDrawsAndHurtsNothing) {
     EXPECT_FALSE(BoxShown());
     EXPECT_EQ(laser->BeamWidth(), 0.0f);
     EXPECT_TRUE(log.Contains("StartPoint or EndPoint isn't defined.", LogLevel::Error));
+}
+
+// ---- Explosion
+
+class Target : public Component, public EnemyRole {
+public:
+    float taken = 0.0f;
+    void Damage(float damage, bool) override { taken += damage; }
+    bool IsInKnockBack() const override { return false; }
+};
+
+TEST_F(MechanismFixture, ExplosionHurtsWhatItsRadiusReachesOnceThenEnds) {
+    auto target = [&](const char* name, float x) -> Target& {
+        SceneObject& e = Make(name);
+        e.SetTag("VaroEnemy");
+        e.SetLayer(Layers::NameToLayer("Enemies"));
+        e.GetTransform().SetPosition({x, 20.0f, 0.0f});
+        e.AddComponent<Body>().bodyType = BodyType::Kinematic;
+        e.AddComponent<BoxCollider>().size = {0.5f, 0.5f};
+        return e.AddComponent<Target>();
+    };
+    Target& near = target("Near", 2.6f);
+    Target& far = target("Far", 3.6f);
+    SceneObject& blast = Make("Blast");
+    blast.GetTransform().SetPosition({0.0f, 20.0f, 0.0f});
+    blast.AddComponent<CircleCollider>().isTrigger = true;
+    auto& explosion = blast.AddComponent<VaroExplosion>();
+    explosion.Radius = 3.0f;
+    explosion.Damage = 2.0f;
+    Ref<SceneObject> alive(&blast);
+    Step(10);
+    EXPECT_FLOAT_EQ(near.taken, 2.0f) << "once, however long it stays inside";
+    EXPECT_FLOAT_EQ(far.taken, 0.0f);
+    Step(20);
+    EXPECT_FALSE(alive) << "gone after its 0.5 s";
 }
 
 // ---- Break collider
