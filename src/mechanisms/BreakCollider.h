@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/VaroMono.h"
+
+namespace varo {
+
+// A trigger that breaks another object (a wall, a floor) when the hero enters it, with an
+// effect. Every retry brings the object back.
+class BreakCollider : public VaroMono {
+public:
+    Ref<SceneObject> other;
+    Ref<SceneObject> FxExplosion;
+
+    void OnTriggerEnter(Collider& a_other) override;
+
+protected:
+    void Setup() override;
+};
+
+} // namespace varo
