@@ -15,6 +15,9 @@ public:
 
 protected:
     void Setup() override;
+    // Nothing runs over time: a level pause has nothing to freeze.
+    void Pause() override {}
+    void UnPause() override {}
 };
 
 } // namespace varo

@@ -262,6 +262,9 @@ TEST_F(MechanismFixture, BreakColliderBreaksItsWallForTheHeroUntilTheRetry) {
     Step(5);
     EXPECT_FALSE(wall->ActiveSelf()) << "the hero stands in the trigger";
     (void)hero;
+    VaroMono::LevelPause(true);
+    VaroMono::LevelPause(false);
+    EXPECT_EQ(Errors(), 0u) << "a level pause has nothing to freeze here";
     VaroMono::LevelReset();
     EXPECT_TRUE(wall->ActiveSelf());
 }
