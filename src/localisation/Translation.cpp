@@ -4,6 +4,7 @@
 #include "platform/SceneObject.h"
 #include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace varo {
@@ -42,6 +43,9 @@ void Translation::OnCreate() {
         translations = g_shared;
     }
     text.Reset(Object().GetComponent<UiText>());
+    if (!text) {
+        worldText.Reset(Object().GetComponent<WorldText>());
+    }
 }
 
 void Translation::OnEnable() {
@@ -65,11 +69,14 @@ std::optional<std::string> Translation::CurrentText() {
 }
 
 void Translation::OnBecameActive() {
-    UiText* target = text.Get();
-    if (!translations || target == nullptr || entry < 0 || category < 0) {
+    if (!translations || entry < 0 || category < 0) {
         return;
     }
-    target->SetText(CurrentText().value_or(""));
+    if (UiText* target = text.Get()) {
+        target->SetText(CurrentText().value_or(""));
+    } else if (WorldText* label = worldText.Get()) {
+        label->text = CurrentText().value_or("");
+    }
 }
 
 void TranslationLevelName::OnBecameActive() {

@@ -11,9 +11,11 @@
 namespace varo {
 
 class UiText;
+class WorldText;
 
-// A UI text that shows one entry of the translation table in the active language. The text is
-// set each time the object is shown and again whenever the player changes the language.
+// A UI text (or, without one, a text drawn in the world, as the map's labels are) that shows one
+// entry of the translation table in the active language. The text is set each time the object is
+// shown and again whenever the player changes the language.
 class Translation : public Component {
 public:
     // The shared table, read once from "TranslationsAsset" by the first Translation created.
@@ -21,6 +23,7 @@ public:
 
     std::shared_ptr<TranslationAsset> translations; // scene data, else the shared table
     Ref<UiText> text;
+    Ref<WorldText> worldText; // used when the object has no UiText
     int category = -1;
     std::string catName; // authoring labels only
     int entry = -1;

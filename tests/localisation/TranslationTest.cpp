@@ -5,6 +5,7 @@
 #include "localisation/LanguageOption.h"
 #include "localisation/TranslationAsset.h"
 #include "platform/files/Preferences.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/UiGraphic.h"
 #include "support/EngineFixture.h"
 
@@ -66,6 +67,22 @@ TEST_F(TranslationTest, TheChoiceIsKeptUntilThePlayerChangesTheLanguage) {
     t.cachedLang = L::Unknown;
     LanguageOption::Choose(L::English, false);
     EXPECT_EQ(t.GetActiveLang(), L::English);
+}
+
+// The map's labels are drawn in the world, not on a canvas: they follow the language too.
+TEST_F(TranslationTest, AWorldTextFollowsTheLanguage) {
+    AppServices::SetLanguageOverride(L::English);
+    SceneObject& pin = Make("Pin");
+    WorldText& label = pin.AddComponent<WorldText>();
+    Translation& translation = pin.AddComponent<Translation>();
+    Step();
+    translation.translations = std::make_shared<TranslationAsset>(Table({L::English, L::French}));
+    translation.category = 0;
+    translation.entry = 0;
+    LanguageOption::Choose(L::French, false);
+    EXPECT_EQ(label.text, "French");
+    LanguageOption::Choose(L::English, false);
+    EXPECT_EQ(label.text, "English");
 }
 
 TEST(TranslationAssetTest, AnyIndexOutsideTheTableGivesNoText) {
