@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boards/VaroBoard.h"
 #include "boards/VaroPainter2.h"
 #include "flow/VaroManageLevels.h"
 #include "hero/VaroHero.h"
@@ -61,6 +62,21 @@ protected:
 
     float X() const { return hero->GetTransform().Position().x; }
     float Y() const { return hero->GetTransform().Position().y; }
+
+    // The name of the board in play ("" between boards).
+    std::string Current() const {
+        const VaroBoard* board = VaroBoard::GetCurrent();
+        return board != nullptr ? board->Object().Name() : std::string();
+    }
+
+    // Holds the right arrow until `condition` holds (or the frames run out), then lets go.
+    bool RunRightUntil(const std::function<bool()>& condition, int frames, const char* what) {
+        Key(Key::RightArrow, true);
+        const bool ok = StepUntil(condition, frames, what);
+        Key(Key::RightArrow, false);
+        Step();
+        return ok;
+    }
 
     VaroPainter2* painter = nullptr;
     VaroHero* hero = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/physics/ShapeColliders.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineFixture.h"
+#include "support/GroundBox.h"
 
 #include <string>
 
@@ -29,12 +30,7 @@ protected:
 
     // A box of ground (tag "ground", layer Ground) by its centre and size.
     SceneObject& Ground(const std::string& name, Vec2 center, Vec2 size) {
-        SceneObject& o = Make(name);
-        o.SetTag("ground");
-        o.SetLayer(Layers::NameToLayer("Ground"));
-        o.GetTransform().SetPosition({center.x, center.y, 0.0f});
-        o.AddComponent<BoxCollider>().size = size;
-        return o;
+        return GroundBox(Make(name), center, size);
     }
     // A floor from x = a to x = b whose top is at y = 0.
     SceneObject& Floor(float a = -30.0f, float b = 30.0f) {

@@ -40,10 +40,6 @@ protected:
         Step();
     }
     bool In(VaroPower power) const { return hero->CurrentPowerAtPosition() == power; }
-    std::string Current() const {
-        const VaroBoard* board = VaroBoard::GetCurrent();
-        return board != nullptr ? board->Object().Name() : std::string();
-    }
     VaroEnemyB* Charger(const std::string& name) const {
         for (const auto& ref : VaroMono::Registers()) {
             if (auto* enemy = dynamic_cast<VaroEnemyB*>(ref.Get());

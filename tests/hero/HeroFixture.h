@@ -9,6 +9,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/ShapeColliders.h"
 #include "support/EngineFixture.h"
+#include "support/GroundBox.h"
 #include "support/InputEvents.h"
 
 #include <string>
@@ -44,12 +45,7 @@ protected:
 
     // A box of ground (tag "ground", layer Ground) by its centre and size.
     SceneObject& Ground(const std::string& name, Vec2 center, Vec2 size) {
-        SceneObject& o = Make(name);
-        o.SetTag("ground");
-        o.SetLayer(Layers::NameToLayer("Ground"));
-        o.GetTransform().SetPosition({center.x, center.y, 0.0f});
-        o.AddComponent<BoxCollider>().size = size;
-        return o;
+        return GroundBox(Make(name), center, size);
     }
     // A floor whose top is at y = 0.
     SceneObject& Floor() { return Ground("Floor", {0.0f, -1.0f}, {60.0f, 2.0f}); }

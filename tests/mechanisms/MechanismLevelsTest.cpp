@@ -26,10 +26,6 @@ namespace {
 // each board is painted through the painter's select operations, then crossed.
 class MechanismLevelsTest : public LevelPlayTest {
 protected:
-    std::string Current() const {
-        const VaroBoard* board = VaroBoard::GetCurrent();
-        return board != nullptr ? board->Object().Name() : std::string();
-    }
     // "Board01/Balance": a board by name, then the path under it.
     SceneObject* Object(const std::string& path) {
         const std::size_t slash = path.find('/');
@@ -58,13 +54,6 @@ protected:
         Step();
     }
     // Runs right until the condition holds.
-    bool RunRightUntil(const std::function<bool()>& condition, int frames, const char* what) {
-        Key(Key::RightArrow, true);
-        const bool ok = StepUntil(condition, frames, what);
-        Key(Key::RightArrow, false);
-        Step();
-        return ok;
-    }
 };
 
 TEST_F(MechanismLevelsTest, Level04BalanceStepGateAndBridge) {

@@ -17,10 +17,6 @@ namespace {
 // The wind and laser level entered through the level manager and crossed with the keyboard.
 class WindLaserLevelTest : public LevelPlayTest {
 protected:
-    std::string Current() const {
-        const VaroBoard* board = VaroBoard::GetCurrent();
-        return board != nullptr ? board->Object().Name() : std::string();
-    }
     template <class T>
     T* Find(const std::string& board, const std::string& path) {
         SceneObject* root = GetEngine().Scenes().FindObject(board);
@@ -33,13 +29,6 @@ protected:
         painter->OnStartClick();
         Step();
         ASSERT_FALSE(painter->IsPaintActive());
-    }
-    bool RunRightUntil(const std::function<bool()>& condition, int frames, const char* what) {
-        Key(Key::RightArrow, true);
-        const bool ok = StepUntil(condition, frames, what);
-        Key(Key::RightArrow, false);
-        Step();
-        return ok;
     }
 };
 

@@ -31,10 +31,6 @@ protected:
         Key(Key::Space, false);
         Step();
     }
-    std::string Current() const {
-        const VaroBoard* board = VaroBoard::GetCurrent();
-        return board != nullptr ? board->Object().Name() : std::string();
-    }
     VaroBareer* Barrier(const char* post) {
         SceneObject* o =
             GetEngine().Scenes().GetSceneByName("W01_Level02")->FindPath("Level/" + std::string(post));

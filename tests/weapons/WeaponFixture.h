@@ -7,6 +7,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/ShapeColliders.h"
 #include "support/EngineFixture.h"
+#include "support/GroundBox.h"
 #include "weapons/BulletNotices.h"
 #include "weapons/EnemyRole.h"
 #include "weapons/VaroBullet.h"
@@ -51,12 +52,7 @@ protected:
     }
 
     SceneObject& Wall(const std::string& name, Vec2 center, Vec2 size) {
-        SceneObject& o = Make(name);
-        o.SetTag("ground");
-        o.SetLayer(Layers::NameToLayer("Ground"));
-        o.GetTransform().SetPosition({center.x, center.y, 0.0f});
-        o.AddComponent<BoxCollider>().size = size;
-        return o;
+        return GroundBox(Make(name), center, size);
     }
 
     // A stand-in enemy with a solid body collider, at `at`.
