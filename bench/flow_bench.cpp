@@ -1,4 +1,5 @@
 #include "boards/VaroBoard.h"
+#include "boards/VaroPainter2.h"
 #include "flow/VaroManageLevels.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -35,24 +36,45 @@ void EnterLevel(Engine& engine) {
     engine.RunFrames(5);
 }
 
-// A retry after a death: the level reset in place and its board played again.
-void RetryInPlace(Engine& engine) {
-    VaroManageLevels::Single()->ReloadCurrentLevel();
-    engine.RunFrames(2);
+// The board is up and the player may paint: what both ways of retrying wait for.
+bool ReadyToPaint() {
+    const VaroPainter2* painter = VaroPainter2::Single();
+    return VaroBoard::GetCurrent() != nullptr && painter != nullptr && painter->IsPaintActive();
 }
 
-// What a retry would cost by loading the level scene again from its file. Both take two frames,
-// so the difference is the reload itself (destroying, reading, building, starting up).
+// Frames until the board is ready to paint (none when it already is).
+void RunUntilReadyToPaint(Engine& engine) {
+    for (int frames = 0; !ReadyToPaint(); ++frames) {
+        if (frames == 600) {
+            throw std::runtime_error("the board never became ready to paint");
+        }
+        engine.Frame();
+    }
+}
+
+// A retry after a death: the level reset in place, its board ready to paint again.
+void RetryInPlace(Engine& engine) {
+    VaroManageLevels::Single()->ReloadCurrentLevel();
+    RunUntilReadyToPaint(engine);
+}
+
+// What a retry would cost by loading the level scene again from its file: unloading it (at the
+// end of a frame), reading and building it, and the frames until its board is ready to paint.
 void ReloadFromFile(Engine& engine) {
     SceneManager& scenes = engine.Scenes();
     scenes.UnloadSceneAsync(kLevel);
     engine.RunFrames(1); // the unload happens at the end of this frame
     scenes.SetActiveScene(scenes.LoadSceneNow(kLevel, LoadMode::Additive));
-    engine.RunFrames(1);
+    RunUntilReadyToPaint(engine);
 }
 
-// The in-place retry and the reload, alternated in one run on one engine; the counters give
-// each one's mean time and how many retries one reload costs.
+// After either, the board plays on the same way; those frames are not timed.
+constexpr int kFramesAfterRetry = 2;
+
+// The in-place retry and the reload, alternated in one run on one engine, each timed for what
+// the player waits for: from the retry until the board is ready to paint again. The frames both
+// then run alike are left out. The counters give each one's mean time and how many retries one
+// reload costs.
 void BM_RetryInPlaceAgainstReload(benchmark::State& state) {
     Log::SetQuiet(true);
     Log::SetEcho(false);
@@ -69,10 +91,13 @@ void BM_RetryInPlaceAgainstReload(benchmark::State& state) {
         const auto t0 = Clock::now();
         RetryInPlace(engine);
         const auto t1 = Clock::now();
-        ReloadFromFile(engine);
+        engine.RunFrames(kFramesAfterRetry);
         const auto t2 = Clock::now();
+        ReloadFromFile(engine);
+        const auto t3 = Clock::now();
+        engine.RunFrames(kFramesAfterRetry);
         retry += t1 - t0;
-        reload += t2 - t1;
+        reload += t3 - t2;
     }
     if (VaroBoard::GetCurrent() == nullptr) {
         state.SkipWithError("no board is current after the runs");

@@ -13,7 +13,10 @@
 #include "platform/ui/UiGraphic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace varo {
 
@@ -45,16 +48,62 @@ struct HitCandidate {
     int index = 0;
 };
 
+// What one component of a laid-out object gave the layout and the hit targets: who it is and,
+// for the kinds that matter, the fields read. Drawing-only fields (colours, texts, a group's
+// alpha) are left out, so changing them costs no layout.
+enum class PartKind : std::uint8_t { Other, Rect, Group, Layout, Item, Graphic, Canvas };
+constexpr std::size_t kPartValues = 12;
+
+struct PartRecord {
+    const Lifetime* identity = nullptr;
+    PartKind kind = PartKind::Other;
+    bool enabled = false;
+    bool destroyed = false;
+    std::array<float, kPartValues> values{};
+};
+
+// One object as its canvas's last layout met it (walked: active and not being destroyed; only
+// walked objects have their pose, children and components recorded).
+struct NodeRecord {
+    const Lifetime* identity = nullptr;
+    bool walked = false;
+    std::uint32_t childCount = 0;
+    std::uint32_t partCount = 0;
+    Vec2 position;
+    Vec2 scale;
+};
+
+// A root canvas's last layout: the inputs it read, in walk order, and the hit targets it found.
+// While the same walk reads the same inputs, the layout would write what it wrote then.
+struct CanvasLayout {
+    const Lifetime* canvas = nullptr;
+    int screenWidth = 0; // the root frame follows from these and the canvas's fields
+    int screenHeight = 0;
+    int drawOrder = 0;
+    std::vector<NodeRecord> nodes;
+    std::vector<PartRecord> parts;
+    std::vector<std::shared_ptr<Lifetime>> keep; // the identities above stay unique meanwhile
+    std::vector<HitCandidate> hits;
+};
+
 struct CanvasState {
     std::vector<Ref<Canvas>> canvases; // in the order they were enabled
     RenderModule* passModule = nullptr;
     int passId = 0;
+    // The last layout of each root canvas, in drawing order.
+    std::vector<CanvasLayout> layouts;
+    std::uint64_t layoutRuns = 0;
     // The hit targets found by the last layout, good while no frame, handler or canvas has
     // come between (see HitTestLaidOut).
     std::vector<HitCandidate> hitList;
     std::int64_t hitListFrame = -1;
     std::uint64_t hitListDeliveries = 0;
     bool hitListValid = false;
+    // Bumped whenever the hit targets change; with the pointer where it was, the last answer holds.
+    std::uint64_t hitListGeneration = 0;
+    std::uint64_t lastHitGeneration = ~std::uint64_t{0};
+    Vec2 lastHitScreen;
+    UiHit lastHit;
 };
 
 CanvasState& S() {
@@ -110,6 +159,229 @@ void WalkCanvas(Canvas& canvas, F&& visit) {
     WalkTree(root, canvas.RootFrame(), CanvasGroup::Apply(CanvasGroup::State{}, root), visit);
 }
 
+PartKind KindOf(const Component& c) {
+    if (dynamic_cast<const RectTransform*>(&c) != nullptr) {
+        return PartKind::Rect;
+    }
+    if (dynamic_cast<const UiGraphic*>(&c) != nullptr) {
+        return PartKind::Graphic;
+    }
+    if (dynamic_cast<const CanvasGroup*>(&c) != nullptr) {
+        return PartKind::Group;
+    }
+    if (dynamic_cast<const LayoutGroup*>(&c) != nullptr) {
+        return PartKind::Layout;
+    }
+    if (dynamic_cast<const LayoutItem*>(&c) != nullptr) {
+        return PartKind::Item;
+    }
+    if (dynamic_cast<const Canvas*>(&c) != nullptr) {
+        return PartKind::Canvas;
+    }
+    return PartKind::Other;
+}
+
+float AsValue(bool b) {
+    return b ? 1.0f : 0.0f;
+}
+
+// The fields of `c` (of kind `kind`) that the layout or the hit targets read.
+void ReadValues(PartKind kind, const Component& c, std::array<float, kPartValues>& v) {
+    switch (kind) {
+    case PartKind::Other:
+        break;
+    case PartKind::Rect: {
+        const auto& r = static_cast<const RectTransform&>(c);
+        v = {r.anchorLow.x, r.anchorLow.y, r.anchorHigh.x, r.anchorHigh.y,
+             r.pivot.x,     r.pivot.y,     r.sizeOffset.x, r.sizeOffset.y};
+        break;
+    }
+    case PartKind::Group: {
+        const auto& g = static_cast<const CanvasGroup&>(c);
+        v = {AsValue(g.interactable), AsValue(g.blocksPointer), AsValue(g.ignoreOuterGroups)};
+        break;
+    }
+    case PartKind::Layout: {
+        const auto& l = static_cast<const LayoutGroup&>(c);
+        v = {l.padding.left,
+             l.padding.right,
+             l.padding.top,
+             l.padding.bottom,
+             l.spacing,
+             static_cast<float>(l.alignment),
+             AsValue(l.sizeChildWidth),
+             AsValue(l.sizeChildHeight),
+             AsValue(l.spreadWidth),
+             AsValue(l.spreadHeight),
+             AsValue(l.reversed)};
+        break;
+    }
+    case PartKind::Item: {
+        const auto& i = static_cast<const LayoutItem&>(c);
+        v = {AsValue(i.ignored), i.preferredWidth, i.preferredHeight, i.flexibleWidth, i.flexibleHeight};
+        break;
+    }
+    case PartKind::Graphic:
+        v = {AsValue(static_cast<const UiGraphic&>(c).hitTarget)};
+        break;
+    case PartKind::Canvas: {
+        const auto& k = static_cast<const Canvas&>(c);
+        v = {static_cast<float>(k.drawOrder),
+             static_cast<float>(k.scaling),
+             k.fixedPixelsPerUnit,
+             k.designSize.x,
+             k.designSize.y,
+             k.heightWeight};
+        break;
+    }
+    }
+}
+
+bool Walked(const SceneObject* child) {
+    return child != nullptr && child->ActiveInHierarchy() && !child->IsDestroyed();
+}
+
+// Records `object` (walked or not) as the next node of `layout`.
+void RecordNode(CanvasLayout& layout, SceneObject* object) {
+    NodeRecord node;
+    if (object != nullptr) {
+        node.identity = object->LifetimeToken().get();
+        layout.keep.push_back(object->LifetimeToken());
+    }
+    node.walked = Walked(object);
+    if (node.walked) {
+        const Transform& t = object->GetTransform();
+        node.position = t.LocalPosition().XY();
+        node.scale = t.LocalScale().XY();
+        node.childCount = static_cast<std::uint32_t>(object->ChildCount());
+        node.partCount = static_cast<std::uint32_t>(object->Components().size());
+        for (const auto& c : object->Components()) {
+            PartRecord part;
+            part.identity = c->LifetimeToken().get();
+            layout.keep.push_back(c->LifetimeToken());
+            part.kind = KindOf(*c);
+            part.enabled = c->Enabled();
+            part.destroyed = c->IsDestroyed();
+            ReadValues(part.kind, *c, part.values);
+            layout.parts.push_back(part);
+        }
+    }
+    layout.nodes.push_back(node);
+}
+
+// Records the walked `object` and what is under it, in the order Unchanged reads them.
+void RecordTree(SceneObject& object, CanvasLayout& layout, std::size_t& count) {
+    RecordNode(layout, &object);
+    ++count;
+    if (!layout.nodes.back().walked) {
+        return;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        SceneObject* child = object.Child(i);
+        if (Walked(child)) {
+            RecordTree(*child, layout, count);
+        } else {
+            RecordNode(layout, child);
+            ++count;
+        }
+    }
+}
+
+// Whether `object` and what is under it read as the recorded nodes from `node` on; advances
+// the cursors past them.
+bool Unchanged(const SceneObject* object, const CanvasLayout& layout, std::size_t& node, std::size_t& part) {
+    if (node >= layout.nodes.size()) {
+        return false;
+    }
+    const NodeRecord& n = layout.nodes[node++];
+    const bool walked = Walked(object);
+    if (walked != n.walked) {
+        return false;
+    }
+    if (!walked) {
+        return true; // an object the layout skips: which one it is does not matter
+    }
+    if (object->LifetimeToken().get() != n.identity) {
+        return false;
+    }
+    const Transform& t = object->GetTransform();
+    const Vec2 position = t.LocalPosition().XY();
+    const Vec2 scale = t.LocalScale().XY();
+    const auto& components = object->Components();
+    if (position.x != n.position.x || position.y != n.position.y || scale.x != n.scale.x ||
+        scale.y != n.scale.y || object->ChildCount() != n.childCount || components.size() != n.partCount) {
+        return false;
+    }
+    for (const auto& c : components) {
+        const PartRecord& p = layout.parts[part++];
+        if (c->LifetimeToken().get() != p.identity) {
+            return false;
+        }
+        if (p.kind == PartKind::Other) {
+            continue;
+        }
+        if (c->Enabled() != p.enabled || c->IsDestroyed() != p.destroyed) {
+            return false;
+        }
+        std::array<float, kPartValues> values{};
+        ReadValues(p.kind, *c, values);
+        if (std::memcmp(values.data(), p.values.data(), sizeof(values)) != 0) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < n.childCount; ++i) {
+        if (!Unchanged(object->Child(i), layout, node, part)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether laying `canvas` out again would read what its last layout read.
+bool StillLaidOut(const Canvas& canvas, const CanvasLayout& layout) {
+    if (canvas.LifetimeToken().get() != layout.canvas || canvas.drawOrder != layout.drawOrder ||
+        Display::Width() != layout.screenWidth || Display::Height() != layout.screenHeight) {
+        return false;
+    }
+    std::size_t node = 0;
+    std::size_t part = 0;
+    return Unchanged(&canvas.Object(), layout, node, part) && node == layout.nodes.size() &&
+           part == layout.parts.size();
+}
+
+// Lays `canvas` out (parents before their children's frames are worked out, so the frames met
+// on the way are the laid-out ones) and records what it read and the hit targets it found.
+void LayOut(Canvas& canvas, CanvasLayout& layout) {
+    layout.canvas = canvas.LifetimeToken().get();
+    layout.drawOrder = canvas.drawOrder;
+    layout.screenWidth = Display::Width();
+    layout.screenHeight = Display::Height();
+    layout.nodes.clear();
+    layout.parts.clear();
+    layout.keep.clear();
+    layout.hits.clear();
+    layout.keep.push_back(canvas.LifetimeToken());
+    int index = 0;
+    WalkCanvas(canvas, [&](SceneObject& object, const UiFrame& frame, const CanvasGroup::State& state) {
+        if (object.MayHaveComponent<LayoutGroup>()) {
+            for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
+                if (group->Enabled()) {
+                    group->Apply();
+                }
+            }
+        }
+        ForEachGraphic(object, [&](UiGraphic& g) {
+            ++index;
+            if (g.hitTarget && state.blocksPointer) {
+                layout.hits.push_back(
+                    {Ref<SceneObject>(&object), frame.ScreenRect(), canvas.drawOrder, index});
+            }
+        });
+    });
+    // Recorded after the walk: what the layout wrote is what the next check must find.
+    std::size_t next = 0;
+    RecordTree(canvas.Object(), layout, next);
+}
 } // namespace
 
 float Canvas::PixelsPerUnit() const {
@@ -192,31 +464,32 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 void Canvas::UpdateLayouts() {
     EnsureScreenPass();
     CanvasState& s = S();
-    s.hitList.clear();
-    for (Canvas* canvas : RootCanvases()) {
-        int index = 0;
-        // Parents are laid out before their children's frames are worked out, so the frames
-        // met on the way are the laid-out ones: the hit targets are gathered at the same time.
-        WalkCanvas(*canvas, [&](SceneObject& object, const UiFrame& frame, const CanvasGroup::State& state) {
-            if (object.MayHaveComponent<LayoutGroup>()) {
-                for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-                    if (group->Enabled()) {
-                        group->Apply();
-                    }
-                }
-            }
-            ForEachGraphic(object, [&](UiGraphic& g) {
-                ++index;
-                if (g.hitTarget && state.blocksPointer) {
-                    s.hitList.push_back(
-                        {Ref<SceneObject>(&object), frame.ScreenRect(), canvas->drawOrder, index});
-                }
-            });
-        });
+    const std::vector<Canvas*> roots = RootCanvases();
+    bool changed = roots.size() != s.layouts.size();
+    if (changed) {
+        s.layouts.resize(roots.size());
+    }
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (!StillLaidOut(*roots[i], s.layouts[i])) {
+            LayOut(*roots[i], s.layouts[i]);
+            ++s.layoutRuns;
+            changed = true;
+        }
+    }
+    if (changed || !s.hitListValid) {
+        s.hitList.clear();
+        for (const CanvasLayout& layout : s.layouts) {
+            s.hitList.insert(s.hitList.end(), layout.hits.begin(), layout.hits.end());
+        }
+        ++s.hitListGeneration;
     }
     s.hitListFrame = Time::Get().frameCount;
     s.hitListDeliveries = UiDispatch::Deliveries();
     s.hitListValid = true;
+}
+
+std::uint64_t Canvas::LayoutRuns() {
+    return S().layoutRuns;
 }
 
 UiHit Canvas::HitTestLaidOut(Vec2 screen) {
@@ -225,6 +498,11 @@ UiHit Canvas::HitTestLaidOut(Vec2 screen) {
         s.hitListDeliveries != UiDispatch::Deliveries()) {
         return HitTest(screen);
     }
+    CanvasState& m = S();
+    if (m.lastHitGeneration == m.hitListGeneration && m.lastHitScreen.x == screen.x &&
+        m.lastHitScreen.y == screen.y && (!m.lastHit.object.IsStale())) {
+        return m.lastHit;
+    }
     // The last one drawn on top: the highest draw order, then the latest in tree order.
     const HitCandidate* top = nullptr;
     for (const HitCandidate& c : s.hitList) {
@@ -232,7 +510,10 @@ UiHit Canvas::HitTestLaidOut(Vec2 screen) {
             top = &c;
         }
     }
-    return top == nullptr ? UiHit{} : UiHit{top->object, screen, top->drawOrder, top->index};
+    m.lastHit = top == nullptr ? UiHit{} : UiHit{top->object, screen, top->drawOrder, top->index};
+    m.lastHitScreen = screen;
+    m.lastHitGeneration = m.hitListGeneration;
+    return m.lastHit;
 }
 
 std::vector<UiHit> Canvas::HitTestAll(Vec2 screen) {
@@ -299,15 +580,8 @@ CanvasGroup::State CanvasGroup::Apply(const State& parent, const SceneObject& ob
 
 CanvasGroup::State CanvasGroup::Combined(const SceneObject& object) {
     // Parents first, so the walk gives the same answer as the drawing does.
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
-        chain.push_back(o);
-    }
-    State state;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        state = Apply(state, **it);
-    }
-    return state;
+    const SceneObject* parent = object.Parent();
+    return Apply(parent != nullptr ? Combined(*parent) : State{}, object);
 }
 
 } // namespace varo

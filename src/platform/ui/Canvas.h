@@ -5,6 +5,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEvents.h"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -49,7 +50,14 @@ public:
     static std::vector<Canvas*> RootCanvases();
     // Arranges the layout groups (parents before children). Drawing and the event system do it
     // every frame; call it to read positions right after changing a laid-out tree.
+    //
+    // A canvas is laid out again only when something its layout or its hit targets read has
+    // changed since its last layout (an object's activity, place in the tree, position or
+    // scale, a component added or removed, enabled or disabled, a rectangle, group, layout or
+    // hit-target field, the screen size); otherwise its last layout and hit targets stand.
     static void UpdateLayouts();
+    // How many canvas layouts have run since start-up (the unchanged canvases skipped).
+    static std::uint64_t LayoutRuns();
     // Every hit target under a screen point, topmost first (graphics with `hitTarget`,
     // on active objects, not under a canvas group that lets the pointer through).
     static std::vector<UiHit> HitTestAll(Vec2 screen);
