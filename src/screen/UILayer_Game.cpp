@@ -47,6 +47,23 @@ VARO_REGISTER_COMPONENT(UILayer_Game) {
 
 namespace {
 
+// The buttons and axes read every frame, resolved to ids once (the same in every engine).
+struct Names {
+    InputName cancel = Input::Resolve("Cancel");
+    InputName horizontal = Input::Resolve("Horizontal");
+    InputName play = Input::Resolve("Play");
+    InputName powerNavigation = Input::Resolve("PowerNavigation");
+    InputName restart = Input::Resolve("Restart");
+    InputName select = Input::Resolve("Select");
+    InputName submit = Input::Resolve("Submit");
+    InputName vertical = Input::Resolve("Vertical");
+};
+
+const Names& Named() {
+    static const Names names;
+    return names;
+}
+
 Camera* LevelCamera() {
     if (Camera* camera = VaroManageCamera::Single().GetMainCamera()) {
         return camera;
@@ -401,8 +418,8 @@ void UILayer_Game::MovePadCursor(Camera& camera) {
     const float small = std::min(width, height);
     const float ratio = small > 0.0f ? big / small : 1.0f;
     const float s = Sensibility();
-    const float h = Input::GetAxis("Horizontal") * s / 100.0f;
-    const float v = Input::GetAxis("Vertical") * s / 100.0f;
+    const float h = Input::GetAxis(Named().horizontal) * s / 100.0f;
+    const float v = Input::GetAxis(Named().vertical) * s / 100.0f;
     float dx = h;
     float dy = v;
     if (height > width) {
@@ -429,15 +446,15 @@ Vec3 UILayer_Game::Lifted(Vec3 aim, const Camera* camera) const {
 }
 
 void UILayer_Game::PaintFrame(VaroPainter2* painter, Camera* camera) {
-    if (Input::GetButtonDown("Play")) {
+    if (Input::GetButtonDown(Named().play)) {
         PlayBoard();
     }
     Vec3 aim{};
     if (device == InputDevice::Pad && camera != nullptr) {
         ShowCursor(true);
         MovePadCursor(*camera);
-        if (Input::GetButtonDown("PowerNavigation")) {
-            const float raw = Input::GetAxisRaw("PowerNavigation");
+        if (Input::GetButtonDown(Named().powerNavigation)) {
+            const float raw = Input::GetAxisRaw(Named().powerNavigation);
             const int next = raw < 0.0f   ? GetNextIndex(currPosition, false)
                              : raw > 0.0f ? GetNextIndex(currPosition, true)
                                           : currPosition;
@@ -449,7 +466,7 @@ void UILayer_Game::PaintFrame(VaroPainter2* painter, Camera* camera) {
             }
         }
         aim = camera->ViewportToWorld(lastOffset);
-        if (Input::GetButtonDown("Cancel") && painter != nullptr) {
+        if (Input::GetButtonDown(Named().cancel) && painter != nullptr) {
             // Erase under the cursor, then choose the power that was chosen before.
             const bool byKey = painter->KeyChoiceStands();
             const VaroPower keyPower = painter->Session().ChosenPower();
@@ -471,9 +488,10 @@ void UILayer_Game::PaintFrame(VaroPainter2* painter, Camera* camera) {
         }
     }
     const FingerState finger = FirstFinger();
-    const bool down = Input::GetButtonDown("Submit") || Input::GetButtonDown("Select") || finger.down;
-    const bool up = Input::GetButtonUp("Submit") || Input::GetButtonUp("Select") || finger.up;
-    const bool held = Input::GetButton("Submit") || Input::GetButton("Select") || finger.held;
+    const bool down =
+        Input::GetButtonDown(Named().submit) || Input::GetButtonDown(Named().select) || finger.down;
+    const bool up = Input::GetButtonUp(Named().submit) || Input::GetButtonUp(Named().select) || finger.up;
+    const bool held = Input::GetButton(Named().submit) || Input::GetButton(Named().select) || finger.held;
     const Vec3 lifted = Lifted(aim, camera);
     if (painter != nullptr) {
         if (down) {
@@ -517,10 +535,10 @@ void UILayer_Game::OnFrame() {
             }
         }
     }
-    if (Input::GetButtonDown("Restart")) {
+    if (Input::GetButtonDown(Named().restart)) {
         RestartDown();
     }
-    if (Input::GetButtonUp("Restart")) {
+    if (Input::GetButtonUp(Named().restart)) {
         RestartUp();
     }
     ShowCursor(false);

@@ -41,6 +41,15 @@ bool UsesThreshold(SceneObject& object) {
 
 } // namespace
 
+InputName UiInputModule::ResolvedName::Of(const std::string& field) {
+    if (!resolved || field != name) {
+        name = field;
+        id = Input::Resolve(field);
+        resolved = true;
+    }
+    return id;
+}
+
 const PointerEvent* UiInputModule::FindPointer(int pointerId) const {
     const auto it = m_pointers.find(pointerId);
     return it != m_pointers.end() ? &it->second : nullptr;
@@ -240,18 +249,18 @@ void UiInputModule::ProcessRelease(PointerEvent& pointer) {
 
 void UiInputModule::ProcessNavigation(EventSystem& events) {
     if (SceneObject* selected = events.SelectedObject();
-        selected != nullptr && Input::GetButtonDown(submitButton)) {
+        selected != nullptr && Input::GetButtonDown(m_submit.Of(submitButton))) {
         UiEvent e;
         UiDispatch::Send<SubmitHandler>(selected, "OnSubmit", [&](SubmitHandler& h) { h.OnSubmit(e); });
     }
     if (SceneObject* selected = events.SelectedObject();
-        selected != nullptr && Input::GetButtonDown(cancelButton)) {
+        selected != nullptr && Input::GetButtonDown(m_cancel.Of(cancelButton))) {
         UiEvent e;
         UiDispatch::Send<CancelHandler>(selected, "OnCancel", [&](CancelHandler& h) { h.OnCancel(e); });
     }
 
-    const float h = Input::GetAxisRaw(horizontalAxis);
-    const float v = Input::GetAxisRaw(verticalAxis);
+    const float h = Input::GetAxisRaw(m_horizontal.Of(horizontalAxis));
+    const float v = Input::GetAxisRaw(m_vertical.Of(verticalAxis));
     MoveDirection direction = MoveDirection::None;
     if (std::max(std::abs(h), std::abs(v)) >= kMoveThreshold) {
         if (std::abs(h) >= std::abs(v)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiEvents.h"
 
 #include <map>
@@ -59,9 +60,21 @@ protected:
     void Locate(PointerEvent& pointer, Vec2 position);
 
 private:
+    // A button or axis field resolved once, and again only when the field's name changes.
+    struct ResolvedName {
+        std::string name;
+        InputName id;
+        bool resolved = false;
+        InputName Of(const std::string& field);
+    };
+
     void ProcessMouse(EventSystem& events);
     void ProcessTouches(EventSystem& events);
 
+    ResolvedName m_horizontal;
+    ResolvedName m_vertical;
+    ResolvedName m_submit;
+    ResolvedName m_cancel;
     std::map<int, PointerEvent> m_pointers;
     MoveDirection m_heldDirection = MoveDirection::None;
     double m_nextRepeat = 0.0;
