@@ -35,6 +35,10 @@ void InputManager::DefineAxisInputs(std::string mouseX, std::string mouseY, std:
     s.mouseAxisY = std::move(mouseY);
     s.joystickX = std::move(joyX);
     s.joystickY = std::move(joyY);
+    s.mouseX = Input::Resolve(s.mouseAxisX);
+    s.mouseY = Input::Resolve(s.mouseAxisY);
+    s.joyX = Input::Resolve(s.joystickX);
+    s.joyY = Input::Resolve(s.joystickY);
     s.defined = true;
 }
 
@@ -77,7 +81,7 @@ bool InputManager::CheckTouchInput() {
 
 bool InputManager::CheckMouseInput() {
     State& s = S();
-    if (s.defined && (Input::GetAxis(s.mouseAxisX) != 0.0f || Input::GetAxis(s.mouseAxisY) != 0.0f)) {
+    if (s.defined && (Input::GetAxis(s.mouseX) != 0.0f || Input::GetAxis(s.mouseY) != 0.0f)) {
         return true;
     }
     const Vec3 position = Input::MousePosition();
@@ -105,7 +109,7 @@ bool InputManager::CheckJoystickInput() {
     }
     const State& s = S();
     return s.defined && !Input::AnyKey() &&
-           (Input::GetAxisRaw(s.joystickX) != 0.0f || Input::GetAxisRaw(s.joystickY) != 0.0f);
+           (Input::GetAxisRaw(s.joyX) != 0.0f || Input::GetAxisRaw(s.joyY) != 0.0f);
 }
 
 bool InputManager::CheckKeyboardInput() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/input/Input.h"
 #include "screen/InputDevice.h"
 
 #include <string>
@@ -35,6 +36,7 @@ public:
 private:
     struct State {
         std::string mouseAxisX, mouseAxisY, joystickX, joystickY;
+        InputName mouseX, mouseY, joyX, joyY; // the same, resolved once
         bool defined = false;
         bool touchReleased = false;
         InputDevice lastDevice = InputDevice::Touch;
