@@ -77,29 +77,39 @@ protected:
         ASSERT_FALSE(hero->Dying());
         ASSERT_TRUE(RunRightUntil([&] { return Current() != board; }, 200, "the board's end"));
     }
+
+    // Board01 with heavy, Board02 dematerialised: on to Board03.
+    void CrossTheWindBoards() {
+        EnterLevel("W01_Level06");
+        // --- Board01: heavy holds him on the ground through the gust.
+        PaintAndPlay("Board01", VaroPower::Heavy, {0, -3, 0});
+        CrossTheGusts("Board01", 0.0f, [&] { return hero->CurrentHeavy(); });
+        ASSERT_EQ(Current(), "Board02");
+
+        // --- Board02: dematerialised, the wind goes through him.
+        PaintAndPlay("Board02", VaroPower::Demat, {52, -3, 0});
+        CrossTheGusts("Board02", 52.0f, [&] { return hero->CurrentDemat(); });
+        ASSERT_EQ(Current(), "Board03");
+    }
+    // Waits for the first beam to go off, then runs past the second before it burns.
+    void PastTheBeams(float from) {
+        auto* first = Find<Laser>("Board03", "LaserA");
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(RunRightUntil([&] { return X() > from; }, 300, "before the beams"));
+        ASSERT_TRUE(
+            StepUntil([&] { return first->CurrentPhase() == Laser::Phase::Active; }, 400, "the beam"));
+        ASSERT_TRUE(
+            StepUntil([&] { return first->CurrentPhase() == Laser::Phase::Off; }, 400, "the beam off"));
+        ASSERT_TRUE(RunRightUntil([&] { return X() > 108.0f; }, 150, "past both beams"));
+        ASSERT_FALSE(hero->Dying());
+    }
 };
 
 TEST_F(WindLaserLevelTest, Level06GustsWeatheredHeavyThenDematerialisedThenTwoLasersAndAWall) {
-    EnterLevel("W01_Level06");
-    // --- Board01: heavy holds him on the ground through the gust.
-    PaintAndPlay("Board01", VaroPower::Heavy, {0, -3, 0});
-    CrossTheGusts("Board01", 0.0f, [&] { return hero->CurrentHeavy(); });
-    ASSERT_EQ(Current(), "Board02");
-
-    // --- Board02: dematerialised, the wind goes through him.
-    PaintAndPlay("Board02", VaroPower::Demat, {52, -3, 0});
-    CrossTheGusts("Board02", 52.0f, [&] { return hero->CurrentDemat(); });
-    ASSERT_EQ(Current(), "Board03");
-
+    ASSERT_NO_FATAL_FAILURE(CrossTheWindBoards());
     // --- Board03: past both beams in the moment both are off, then through the wall.
     Play("Board03");
-    auto* first = Find<Laser>("Board03", "LaserA");
-    ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(RunRightUntil([&] { return X() > 92.0f; }, 300, "before the first beam"));
-    ASSERT_TRUE(StepUntil([&] { return first->CurrentPhase() == Laser::Phase::Active; }, 400, "the beam"));
-    ASSERT_TRUE(StepUntil([&] { return first->CurrentPhase() == Laser::Phase::Off; }, 400, "the beam off"));
-    ASSERT_TRUE(RunRightUntil([&] { return X() > 108.0f; }, 150, "past both beams"));
-    ASSERT_FALSE(hero->Dying());
+    PastTheBeams(92.0f);
     SceneObject* wall = GetEngine().Scenes().FindObject("Board03")->FindChild("Breakable/Wall");
     ASSERT_NE(wall, nullptr);
     ASSERT_TRUE(RunRightUntil([&] { return !wall->ActiveSelf(); }, 300, "the wall broken"));
@@ -110,6 +120,28 @@ TEST_F(WindLaserLevelTest, Level06GustsWeatheredHeavyThenDematerialisedThenTwoLa
         RunRightUntil([&] { return log.Contains("Level W01_Level06 finished"); }, 300, "the level's end"));
     EXPECT_FALSE(hero->Dying());
     EXPECT_FALSE(log.Contains("Hero is taking")) << "hurt on the way";
+}
+
+// Dematerialised under the first laser, he lets a whole beam pass through him.
+TEST_F(WindLaserLevelTest, Level06DematerialisedUnderABurningBeam) {
+    ASSERT_NO_FATAL_FAILURE(CrossTheWindBoards());
+    PaintAndPlay("Board03", VaroPower::Demat, {96, -3, 0});
+    auto* first = Find<Laser>("Board03", "LaserA");
+    ASSERT_TRUE(RunRightUntil([&] { return X() > 88.0f; }, 300, "the first beam's side"));
+    ASSERT_TRUE(StepUntil([&] { return first->CurrentPhase() == Laser::Phase::Off; }, 400, "the beam off"));
+    ASSERT_TRUE(RunRightUntil([&] { return X() > 95.5f; }, 100, "under the beam"));
+    Key(Key::Space, true);
+    ASSERT_TRUE(StepUntil([&] { return first->CurrentPhase() == Laser::Phase::Active; }, 400, "the beam"));
+    Step(25);
+    EXPECT_TRUE(hero->CurrentDemat());
+    EXPECT_TRUE(first->deadzone->Object().ActiveInHierarchy()) << "burning through him";
+    ASSERT_TRUE(StepUntil([&] { return first->CurrentPhase() == Laser::Phase::Off; }, 400, "the beam off"));
+    Key(Key::Space, false);
+    Step(5);
+    EXPECT_FALSE(hero->Dying());
+    EXPECT_FALSE(log.Contains("Hero is taking")) << "hurt under the beam";
+    // Materialised, he goes on when both beams are off.
+    PastTheBeams(97.0f);
 }
 
 // Without the painted power the gust wins: it blows him back into the pit behind him.
