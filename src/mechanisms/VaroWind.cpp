@@ -46,8 +46,10 @@ WindDataParticles::WindDataParticles(BoxCollider* a_coll) : coll(a_coll) {
 void WindDataParticles::SetParticles(std::vector<ParticleSystem*> a_systems) {
     system = std::move(a_systems);
     baseSpeed.clear();
+    baseRate.clear();
     for (const ParticleSystem* s : system) {
         baseSpeed.push_back(s->startSpeedMultiplier);
+        baseRate.push_back(s->emissionRate);
     }
 }
 
@@ -59,6 +61,8 @@ void WindDataParticles::SetCurrent(float factor) {
         // A still particle would live forever: the cap bounds it.
         const float life = s.startSpeedMultiplier > 0.0f ? width / s.startSpeedMultiplier : maxLifetime;
         s.startLifetimeMultiplier = std::clamp(life, 0.0f, maxLifetime);
+        // Lifetime falls as 1/factor: a rate in factor^2 leaves a number alive in proportion.
+        s.emissionRate = baseRate[i] * factor * factor;
     }
 }
 

@@ -17,7 +17,8 @@ class ParticleSystem;
 class VaroHero;
 
 // Stretches a wind zone's particles so they cross its box at the current strength: faster
-// particles live shorter, never longer than `maxLifetime`.
+// particles live shorter, never longer than `maxLifetime`. Emission follows the strength's
+// square, so a strong gust shows many fast streaks and a weak breath a few slow ones.
 class WindDataParticles {
 public:
     static constexpr float maxLifetime = 10.0f;
@@ -26,13 +27,14 @@ public:
     explicit WindDataParticles(BoxCollider* a_coll);
 
     const std::vector<ParticleSystem*>& Particles() const { return system; }
-    // Records each system's start-speed multiplier as the speed at strength 1.
+    // Records each system's start-speed multiplier and emission rate as those at strength 1.
     void SetParticles(std::vector<ParticleSystem*> a_systems);
     void SetCurrent(float factor);
 
     BoxCollider* coll = nullptr;
     std::vector<ParticleSystem*> system;
     std::vector<float> baseSpeed;
+    std::vector<float> baseRate;
 };
 
 // A trigger box that pushes the hero, enemies and grenades along its right direction with a

@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, DressedLevelsTest,
                                            DressedLevel{"W01_Level03", VaroSkin::Wind},
                                            DressedLevel{"W01_Level04", VaroSkin::Mossy},
                                            DressedLevel{"W01_Level05", VaroSkin::Mossy},
+                                           DressedLevel{"W01_Level06", VaroSkin::Wind},
                                            DressedLevel{"EnemyDemo", VaroSkin::Wind}),
                          [](const ::testing::TestParamInfo<DressedLevel>& param) {
                              return std::string(param.param.scene);

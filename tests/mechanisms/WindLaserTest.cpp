@@ -2,6 +2,7 @@
 #include "mechanisms/BreakCollider.h"
 #include "mechanisms/Laser.h"
 #include "mechanisms/MechanismFixture.h"
+#include "mechanisms/RotateWindMill.h"
 #include "mechanisms/VaroWind.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
@@ -91,13 +92,18 @@ TEST_F(WindTest, ParticlesLiveJustLongEnoughToCrossTheBox) {
     box.size = {8.0f, 2.0f};
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.startSpeedMultiplier = 2.0f;
+    ps.emissionRate = 40.0f;
     WindDataParticles data(&box);
     data.SetParticles({&ps});
     data.SetCurrent(0.5f);
     EXPECT_FLOAT_EQ(ps.startSpeedMultiplier, 1.0f);
     EXPECT_FLOAT_EQ(ps.startLifetimeMultiplier, 8.0f);
+    // Half the strength, a quarter of the streaks: half as many alive at once.
+    EXPECT_FLOAT_EQ(ps.emissionRate, 10.0f);
     data.SetCurrent(0.05f);
     EXPECT_FLOAT_EQ(ps.startLifetimeMultiplier, WindDataParticles::maxLifetime);
+    data.SetCurrent(1.0f);
+    EXPECT_FLOAT_EQ(ps.emissionRate, 40.0f) << "strength 1 restores the recorded rate";
     EXPECT_THROW(WindDataParticles(nullptr), std::invalid_argument);
 }
 
@@ -135,6 +141,31 @@ TEST_F(WindTest, PushesGrenadesAndForgetsEndedBodies) {
     EXPECT_FALSE(w.IsApplied(&body));
     EXPECT_FALSE(w.RemoveAppliedBody(&body));
     EXPECT_FALSE(w.RemoveAppliedBody(nullptr));
+}
+
+TEST_F(WindTest, WindmillTurnsWithItsZonesStrength) {
+    VaroWind& w = Zone({0.0f, 20.0f});
+    w.m_CycleDuration = 4.0f;
+    w.m_CycleAmplitudeRatio = Curve({{0.0f, 1.0f}, {0.499f, 1.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}});
+    SceneObject& sails = Make("Sails");
+    auto& mill = sails.AddComponent<rotateWindMill>();
+    mill.rotationSpeed = 90.0f;
+    auto angle = [&] { return sails.GetTransform().LocalRotation().EulerAngles().z; };
+
+    Step(); // no zone yet: the constant speed
+    const float a0 = angle();
+    Step(25);
+    EXPECT_NEAR(angle() - a0, 45.0f, 1.0f);
+
+    mill.wind.Reset(&w);
+    VaroMono::LevelReset();
+    Step(25); // the gust: full speed
+    EXPECT_FLOAT_EQ(mill.CurrentSpeed(), 90.0f);
+    Step(75); // the calm: the sails stand
+    const float still = angle();
+    Step(10);
+    EXPECT_FLOAT_EQ(mill.CurrentSpeed(), 0.0f);
+    EXPECT_NEAR(angle(), still, 1e-3f);
 }
 
 // ---- Laser

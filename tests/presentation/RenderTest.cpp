@@ -240,6 +240,36 @@ TEST_F(RenderPixels, LinesTrailsTextAndParticlesDraw) {
     EXPECT_EQ(AtScreen(80, 80), PackPixel(0, 0, 255));
 }
 
+// A stretched particle is drawn as a streak along its motion, as long as the way it goes in
+// `speedStretch` seconds; a still one stays a dot.
+TEST_F(RenderPixels, StretchedParticlesAreStreaksAlongTheirMotion) {
+    MakeCamera();
+    ParticleSystem& ps = Make("Streaks").AddComponent<ParticleSystem>();
+    ps.playAtStart = false;
+    ps.particleShape = ShapeKind::Rectangle;
+    ps.speedStretch = 0.3f;
+    Step();
+    struct Case {
+        const char* name;
+        Vec3 velocity;
+        bool alongX, alongY; // lit 1.2 units from the centre along x, along y
+    };
+    const Case cases[] = {
+        {"right", {10, 0, 0}, true, false},
+        {"up", {0, 10, 0}, false, true},
+        {"still", {0, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Particle p{{0, 0, 0}, c.velocity, Rgba{0, 0, 1, 1}, 0.4f, 1.0f, 1.0f};
+        ps.WriteParticles({&p, 1}, 1);
+        render->DrawFrame(GetEngine(), false);
+        EXPECT_EQ(AtScreen(50, 50), PackPixel(0, 0, 255)) << "the centre";
+        EXPECT_EQ(AtScreen(38, 50) == PackPixel(0, 0, 255), c.alongX);
+        EXPECT_EQ(AtScreen(50, 62) == PackPixel(0, 0, 255), c.alongY);
+    }
+}
+
 // Bands of rows painted on other threads must give the very pixels one thread paints: shapes
 // (masks with soft edges), translucent and turned sprites and particles across many band edges.
 TEST_F(RenderPixels, FourThreadsPaintWhatOneThreadPaints) {

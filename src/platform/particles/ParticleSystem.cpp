@@ -42,6 +42,7 @@ VARO_REGISTER_COMPONENT(ParticleSystem) {
         .Field("alphaOverLifetime", &ParticleSystem::alphaOverLifetime)
         .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .Field("particleShape", &ParticleSystem::particleShape)
+        .Field("speedStretch", &ParticleSystem::speedStretch)
         .Field("particleSprite", &ParticleSystem::particleSprite)
         .Operation("Play", &ParticleSystem::Play)
         .Operation("Stop", &ParticleSystem::Stop)
@@ -219,6 +220,25 @@ Vec3 ParticleSystem::SortPoint() const {
     return GetTransform().Position();
 }
 
+bool ParticleSystem::DrawStreak(DrawContext& context, Vec3 at, Vec2 velocity, float width, Rgba colour,
+                                const Image* texture) const {
+    const float speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
+    if (speed <= 1e-4f) {
+        return false; // no direction: a still particle is drawn as a dot
+    }
+    const float length = std::max(width, speed * speedStretch);
+    const Vec2 along{velocity.x / speed * length * 0.5f, velocity.y / speed * length * 0.5f};
+    const Vec2 across{-velocity.y / speed * width * 0.5f, velocity.x / speed * width * 0.5f};
+    const WorldVertex corners[4] = {
+        {{at.x - along.x - across.x, at.y - along.y - across.y, at.z}, {0, 1}, colour},
+        {{at.x - along.x + across.x, at.y - along.y + across.y, at.z}, {0, 0}, colour},
+        {{at.x + along.x + across.x, at.y + along.y + across.y, at.z}, {1, 0}, colour},
+        {{at.x + along.x - across.x, at.y + along.y - across.y, at.z}, {1, 1}, colour},
+    };
+    context.Quad(corners, texture);
+    return true;
+}
+
 void ParticleSystem::Draw(DrawContext& context) {
     if (m_particles.empty()) {
         return;
@@ -248,6 +268,12 @@ void ParticleSystem::Draw(DrawContext& context) {
             continue;
         }
         const Vec3 at = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
+        if (speedStretch > 0.0f) {
+            const Vec3 v = local ? toWorld.MultiplyVector(p.velocity) : p.velocity;
+            if (DrawStreak(context, at, {v.x, v.y}, size, c, texture)) {
+                continue;
+            }
+        }
         context.Billboard(at, {size * 0.5f, size * 0.5f}, c, texture);
     }
 }

@@ -74,6 +74,10 @@ public:
     Curve alphaOverLifetime;
     Curve sizeOverLifetime;
     ShapeKind particleShape = ShapeKind::Circle;
+    // Above 0, each particle is drawn as a streak along its motion: `startSize` wide and as long
+    // as the distance it travels in this many seconds (never shorter than it is wide), so fast
+    // particles read as long streaks and slow ones as short dashes.
+    float speedStretch = 0.0f;
     SpriteHandle particleSprite;
 
     // Starts emitting (from the start of its duration when it was not playing).
@@ -107,6 +111,9 @@ public:
 
 private:
     void EmitOne(const Mat4& toWorld);
+    // Draws one particle stretched along its velocity; false when it has no direction.
+    bool DrawStreak(DrawContext& context, Vec3 at, Vec2 velocity, float width, Rgba colour,
+                    const Image* texture) const;
 
     std::vector<Particle> m_particles;
     bool m_playing = false;
