@@ -83,8 +83,8 @@ TEST_P(DressedLevelsTest, GroundIsTerrainInTheStartingSkinAndTheSkinKeyTurnsAllO
 INSTANTIATE_TEST_SUITE_P(Shipped, DressedLevelsTest,
                          ::testing::Values(DressedLevel{"W01_Level02", VaroSkin::Wind},
                                            DressedLevel{"W01_Level03", VaroSkin::Wind},
-                                           DressedLevel{"W01_Level04", VaroSkin::Mossy},
-                                           DressedLevel{"W01_Level05", VaroSkin::Mossy},
+                                           DressedLevel{"W01_Level04", VaroSkin::Wind},
+                                           DressedLevel{"W01_Level05", VaroSkin::Wind},
                                            DressedLevel{"EnemyDemo", VaroSkin::Wind}),
                          [](const ::testing::TestParamInfo<DressedLevel>& param) {
                              return std::string(param.param.scene);
