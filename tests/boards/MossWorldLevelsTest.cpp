@@ -103,7 +103,7 @@ TEST_F(MossWorldLevelsTest, MossGateDashesOverTheChasmThenBurnsTheBarrierFirst) 
     EXPECT_EQ(Errors(), 0u);
 }
 
-TEST_F(MossWorldLevelsTest, HollowGuardsFallToShotsFromTheFireZones) {
+TEST_F(MossWorldLevelsTest, HollowGuardsFallToShotsFromTheFireZonesAndTheLastChasmToADash) {
     EnterLevel("W02_Level02");
     auto* walker = Object("Enemies/ENM__TypeA_Walker");
     ASSERT_NE(walker, nullptr);
@@ -118,6 +118,17 @@ TEST_F(MossWorldLevelsTest, HollowGuardsFallToShotsFromTheFireZones) {
     ASSERT_NE(shooter, nullptr);
     PaintAndPlay("Board02", {{VaroPower::Fire, {32, -1, 0}}});
     ShootFromZone([&] { return shooter->ActiveSelf(); });
+    Key(Key::RightArrow, true);
+    ASSERT_TRUE(StepUntil([&] { return Current() == "Board03"; }, 400, "Board03"));
+    Key(Key::RightArrow, false);
+    Step(2);
+
+    // Board03: the walker first, then a dash over the wide chasm behind its arena.
+    auto* last = Object("Enemies/ENM__TypeA_WalkerB");
+    ASSERT_NE(last, nullptr);
+    PaintAndPlay("Board03", {{VaroPower::Fire, {83, -1, 0}}, {VaroPower::Dash, {118.5f, -1, 0}}});
+    ShootFromZone([&] { return last->ActiveSelf(); });
+    FireIn(VaroPower::Dash, 118.0f);
     RunToTheEnd("W02_Level02");
     EXPECT_EQ(Errors(), 0u);
 }
