@@ -1,6 +1,8 @@
 #include "boards/BoardFixture.h"
 #include "boards/LevelPlayFixture.h"
 #include "enemies/VaroEnemy.h"
+#include "flow/VaroManageLevels.h"
+#include "framework/VaroLevelState.h"
 #include "hero/VaroPowerZone.h"
 #include "mechanisms/VaroPlatform.h"
 #include "mechanisms/VaroSmasher.h"
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -180,6 +183,29 @@ TEST_F(MossWorldLevelsTest, TheRockslideCatchesAHeroWhoWaits) {
     Step(5);
     EXPECT_LT(Object("Board01/Rockslide/Rocks")->GetTransform().Position().x, X() - 10.0f);
     EXPECT_FALSE(painter->IsPaintActive());
+}
+
+TEST_F(MossWorldLevelsTest, LaunchedAsAnAutoScrollLevelTheRockslidePlaysUnderTheFollowingCamera) {
+    m_input = &GetEngine().AddModule(std::make_unique<InputModule>());
+    ASSERT_NE(GetEngine().Scenes().LoadSceneNow("root", LoadMode::Single), nullptr);
+    VaroManageLevels* levels = VaroManageLevels::Single();
+    ASSERT_NE(levels, nullptr);
+    // As the map's auto-scroll waypoint launches it: world 2's music and camera numbers.
+    levels->LoadAutoScroll("W02_Level04", 1, 1, TransitionCamera::ETransition::None);
+    ASSERT_TRUE(StepUntil([&] { return !levels->TransitionRunning() && VaroHero::Single() != nullptr; }, 600,
+                          "the level"));
+    Step(2);
+    hero = VaroHero::Single();
+    painter = VaroPainter2::Single();
+    EXPECT_EQ(levels->State(), VaroLevelState::AutoScroll);
+    EXPECT_FALSE(painter->IsPaintActive());
+    SceneObject* camera = GetEngine().Scenes().FindObject("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    FireIn(VaroPower::Dash, 5.0f);
+    FireIn(VaroPower::Dash, 65.0f);
+    Step(30);
+    EXPECT_GT(camera->GetTransform().Position().x, 60.0f) << "the camera follows him along the board";
+    RunToTheEnd("W02_Level04");
 }
 
 } // namespace
