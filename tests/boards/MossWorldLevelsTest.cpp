@@ -136,7 +136,7 @@ TEST_F(MossWorldLevelsTest, HollowGuardsFallToShotsFromTheFireZonesAndTheLastCha
     EXPECT_EQ(Errors(), 0u);
 }
 
-TEST_F(MossWorldLevelsTest, FerryAndHammersAreCrossedOnTheirBeat) {
+TEST_F(MossWorldLevelsTest, FerryAndHammersAreCrossedOnTheirBeatAndTheLastFerryEndsInADash) {
     EnterLevel("W02_Level03");
     PaintAndPlay("Board01", {{VaroPower::Dash, {-12.0f, -1.0f, 0}}});
     auto* ferry = Object("Board01/Ferry")->GetComponent<VaroPlatform>();
@@ -159,6 +159,15 @@ TEST_F(MossWorldLevelsTest, FerryAndHammersAreCrossedOnTheirBeat) {
         ASSERT_TRUE(RunRightUntil([&] { return X() > s->m_initialPos.x + 3.5f; }, 100, "past the smasher"));
         ASSERT_FALSE(hero->Dying());
     }
+    ASSERT_TRUE(RunRightUntil([&] { return Current() == "Board03"; }, 300, "Board03"));
+
+    // Board03: the ferry runs only part of the way over the wide chasm; a dash off its end does the rest.
+    PaintAndPlay("Board03", {{VaroPower::Dash, {106.5f, -1.0f, 0}}});
+    ASSERT_NE(Object("Board03/Ferry"), nullptr);
+    ASSERT_TRUE(RunRightUntil([&] { return X() > 91.5f; }, 300, "on the last ferry"));
+    ASSERT_TRUE(StepUntil([&] { return X() > 105.5f; }, 400, "the end of its run"));
+    ASSERT_TRUE(In(VaroPower::Dash));
+    Press();
     RunToTheEnd("W02_Level03");
     EXPECT_EQ(Errors(), 0u);
 }
