@@ -83,9 +83,13 @@ TEST_P(DressedLevelsTest, GroundIsTerrainInTheStartingSkinAndTheSkinKeyTurnsAllO
 INSTANTIATE_TEST_SUITE_P(Shipped, DressedLevelsTest,
                          ::testing::Values(DressedLevel{"W01_Level02", VaroSkin::Wind},
                                            DressedLevel{"W01_Level03", VaroSkin::Wind},
-                                           DressedLevel{"W01_Level04", VaroSkin::Mossy},
-                                           DressedLevel{"W01_Level05", VaroSkin::Mossy},
+                                           DressedLevel{"W01_Level04", VaroSkin::Wind},
+                                           DressedLevel{"W01_Level05", VaroSkin::Wind},
                                            DressedLevel{"W01_Level06", VaroSkin::Wind},
+                                           DressedLevel{"W02_Level01", VaroSkin::Mossy},
+                                           DressedLevel{"W02_Level02", VaroSkin::Mossy},
+                                           DressedLevel{"W02_Level03", VaroSkin::Mossy},
+                                           DressedLevel{"W02_Level04", VaroSkin::Mossy},
                                            DressedLevel{"EnemyDemo", VaroSkin::Wind}),
                          [](const ::testing::TestParamInfo<DressedLevel>& param) {
                              return std::string(param.param.scene);
