@@ -193,18 +193,22 @@ void VaroPainter2::OnFirstFrame() {
     Start();
 }
 
+bool VaroPainter2::IntroSceneLoaded() {
+    SceneManager& scenes = Engine::Current().Scenes();
+    for (std::size_t i = 0; i < scenes.SceneCount(); ++i) {
+        if (const Scene* scene = scenes.SceneAt(i); scene != nullptr && scene->Name() == "W00_Intro") {
+            return true;
+        }
+    }
+    return false;
+}
+
 void VaroPainter2::Start() {
     if (init) {
         return;
     }
     init = true;
-    forceDisablePlay = false;
-    SceneManager& scenes = Engine::Current().Scenes();
-    for (std::size_t i = 0; i < scenes.SceneCount(); ++i) {
-        if (const Scene* scene = scenes.SceneAt(i); scene != nullptr && scene->Name() == "W00_Intro") {
-            forceDisablePlay = true;
-        }
-    }
+    forceDisablePlay = IntroSceneLoaded();
     if (!WrongPlaceModel.empty()) {
         modelWrongInstantiate.Reset(SceneLoader::Instantiate(WrongPlaceModel));
         SetShown(modelWrongInstantiate, false);
@@ -297,6 +301,9 @@ void VaroPainter2::ShowPlayControls(bool play, bool restart) {
 }
 
 void VaroPainter2::EnterPaintMode(Camera* a_zoomCamera) {
+    if (!init) {
+        forceDisablePlay = IntroSceneLoaded(); // the first board may open before the start step
+    }
     if (Camera* mainCamera = VaroManageCamera::Single().GetMainCamera()) {
         if (VaroCamera* follow = mainCamera->Object().GetComponent<VaroCamera>()) {
             follow->ResetCamera();

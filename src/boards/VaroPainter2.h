@@ -144,6 +144,8 @@ public:
 
 private:
     void Start();
+    // The play and restart controls never show while the introductory level is loaded.
+    static bool IntroSceneLoaded();
     void SkipBoard();
     void BuildPowerBar();
     void AddCubeSlot();

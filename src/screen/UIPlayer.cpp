@@ -56,6 +56,9 @@ void UIPlayer::ShowGame() {
         }
         if (activePlayer != TypeLayer::Game) {
             AddLayer(layer, false, true);
+            if (tuto) {
+                layer->Object().SetActive(false); // tutorial pages opened first keep it hidden
+            }
         }
         activePlayer = TypeLayer::Game;
         if (auto* game = dynamic_cast<UILayer_Game*>(layer)) {
