@@ -136,6 +136,36 @@ TEST_F(FirstMenusTest, ActivateMenuOnlyReportsWithoutARootScene) {
     EXPECT_EQ(log.Count("You need a root scene to use Menu"), 1u);
 }
 
+// The shipped map interface: its pause page, options and rating page.
+TEST_F(FirstMenusTest, TheMapInterfaceOpensItsRatingPageAndItsPages) {
+    Preferences::SetInt("shown", 6);
+    LoadSceneJson(R"({"objects": [{"name": "Interface", "template": "MapInterface"},
+        {"name": "Dispatcher", "components": [{"type": "RateMeDispatcher"}]}]})");
+    ASSERT_TRUE(problems.empty());
+    Step(2);
+    Scene* scene = GetEngine().Scenes().GetSceneByName("Fixture");
+    auto* map = scene->FindPath("Interface")->GetComponent<UIWorldMap>();
+    ASSERT_NE(map, nullptr);
+    VaroWorldManager::FinishedLevelApplied().Publish();
+    Step();
+    EXPECT_TRUE(scene->FindPath("Interface/Canvas/RateMe")->ActiveInHierarchy())
+        << "the seventh finished level";
+    scene->FindPath("Interface/Canvas/RateMe")->GetComponent<UILayer_RateMe>()->Back();
+    Step();
+    EXPECT_FALSE(scene->FindPath("Interface/Canvas/RateMe")->ActiveInHierarchy());
+    Key(Key::P, true);
+    Key(Key::P, false);
+    EXPECT_TRUE(scene->FindPath("Interface/Canvas/Pause")->ActiveInHierarchy());
+    map->ShowOptions();
+    Step();
+    EXPECT_TRUE(scene->FindPath("Interface/Canvas/Options")->ActiveInHierarchy());
+    map->Back();
+    Step();
+    EXPECT_FALSE(scene->FindPath("Interface/Canvas/Options")->ActiveInHierarchy());
+    EXPECT_TRUE(scene->FindPath("Interface/Canvas/Pause")->ActiveInHierarchy());
+    EXPECT_EQ(Errors(), 0u);
+}
+
 // The rating prompt over several runs: a map with its rating page and a dispatcher.
 class RateMeTest : public EngineTest {
 protected:
