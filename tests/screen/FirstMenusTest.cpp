@@ -7,6 +7,7 @@
 #include "platform/input/Key.h"
 #include "platform/ui/Canvas.h"
 #include "screen/FirstMenuHelpers.h"
+#include "screen/RateMe.h"
 #include "screen/RateMeDispatcher.h"
 #include "screen/UILayer_RateMe.h"
 #include "screen/UIWorldMap.h"
@@ -256,6 +257,52 @@ TEST_F(RateMeTest, AStorePageThatCannotOpenLeavesThePromptToComeBack) {
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(Preferences::GetInt("done"), 0);
     EXPECT_FALSE(RatePage().Object().ActiveInHierarchy());
+}
+
+// The older prompt waits a number of starts of its scene, by its stored state.
+TEST_F(RateMeTest, TheOlderPromptWaitsItsStartsAndMailsEscapedTexts) {
+    SceneObject& panel = Make("Panel");
+    auto start = [&]() {
+        Preferences::Reload();
+        SceneObject& holder = Make("Prompt");
+        auto& prompt = holder.AddComponent<RateMe>();
+        prompt.container.Reset(&panel);
+        prompt.emailAddress = "team@example.org";
+        prompt.subject = "Varo & me";
+        prompt.text = "Hello there";
+        panel.SetActive(false);
+        Step();
+        const bool shown = panel.ActiveSelf();
+        SceneObject::Destroy(&holder);
+        Step();
+        return shown;
+    };
+    auto startsUntilShown = [&]() {
+        for (int n = 1; n <= 20; ++n) {
+            if (start()) {
+                return n;
+            }
+        }
+        return 0;
+    };
+    EXPECT_EQ(startsUntilShown(), 8) << "fresh: the eighth start";
+    EXPECT_TRUE(start()) << "left unanswered, it shows at the next start";
+    // The answer comes from a prompt that is not itself starting.
+    SceneObject& holder = Make("Answer");
+    holder.SetActive(false);
+    auto& prompt = holder.AddComponent<RateMe>();
+    prompt.container.Reset(&panel);
+    prompt.RateMeResponse("later");
+    EXPECT_EQ(Preferences::GetInt("shown"), static_cast<int>(RateMe::WaitPopUp::LATER));
+    EXPECT_EQ(startsUntilShown(), 6) << "later: six starts on";
+    prompt.emailAddress = "team@example.org";
+    prompt.subject = "Varo & me";
+    prompt.text = "Hello there";
+    prompt.FeedBackResponse("yes");
+    EXPECT_EQ(opened,
+              std::vector<std::string>{"mailto:team@example.org?subject=Varo%20%26%20me&body=Hello%20there"});
+    EXPECT_EQ(Preferences::GetInt("shown"), static_cast<int>(RateMe::WaitPopUp::NEVER));
+    EXPECT_EQ(startsUntilShown(), 0) << "never again";
 }
 
 } // namespace
