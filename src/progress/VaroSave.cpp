@@ -7,6 +7,7 @@
 #include "platform/files/DataFolder.h"
 #include "platform/render/Display.h"
 #include "progress/RecordGraph.h"
+#include "progress/ResolutionStart.h"
 #include "progress/SoundVolumes.h"
 
 #include <system_error>
@@ -180,6 +181,19 @@ void VaroSave::SaveConfig() {
 
 void VaroSave::SaveGraphicOption(ConfigData& a_saveData) {
     a_saveData.GraphicData = m_OptionsData.GraphicData;
+    // A size filled in at start-up stands for "none chosen yet": stored as such, it is not
+    // applied at the next start as though the player had picked it.
+    const GraphicOptionData& graphics = m_OptionsData.GraphicData;
+    if (m_filledResolution && !m_resolutionChosen && graphics.ResolutionWidth == m_filledResolution->width &&
+        graphics.ResolutionHeight == m_filledResolution->height) {
+        a_saveData.GraphicData.ResolutionWidth = 0;
+        a_saveData.GraphicData.ResolutionHeight = 0;
+    }
+}
+
+void VaroSave::ResolutionChosen() {
+    m_resolutionChosen = true;
+    m_filledResolution.reset();
 }
 
 void VaroSave::SaveSoundOption(ConfigData& a_saveData) {
@@ -202,9 +216,11 @@ void VaroSave::LoadConfig() {
     const std::string path = ConfigPath();
     if (!FileExists(path)) {
         Log::Info("[VaroSave LoadConfig] Can't load game, can't find file " + path);
+        ResolutionStart::Init();
         m_OptionsData.SoundData.SFXVolume = 1.0f;
         m_OptionsData.SoundData.SoundVolume = 1.0f;
         ApplySoundOption();
+        ResolutionStart::SetResolutionIndex();
         return;
     }
     ConfigData loaded;
@@ -218,9 +234,25 @@ void VaroSave::LoadConfig() {
     m_configAsUnread.reset();
     m_OptionsData = std::move(loaded);
     ApplySoundOption();
-    // The resolution list fills a zero width or height once that service exists.
+    ResolutionStart::Init();
+    GraphicOptionData& graphics = m_OptionsData.GraphicData;
+    m_resolutionChosen = graphics.ResolutionWidth > 0 && graphics.ResolutionHeight > 0;
+    m_filledResolution.reset();
+    if (m_resolutionChosen) {
+        Display::SetResolution(graphics.ResolutionWidth, graphics.ResolutionHeight, graphics.isFullScreen);
+    } else {
+        if (const std::vector<Resolution>& list = ResolutionStart::Resolutions(); !list.empty()) {
+            graphics.ResolutionWidth = list.front().width;
+            graphics.ResolutionHeight = list.front().height;
+            m_filledResolution = list.front();
+        }
+        if (graphics.isFullScreen != Display::FullScreen()) {
+            Display::SetFullScreen(graphics.isFullScreen);
+        }
+    }
     Display::SetVSyncCount(0);
     Display::SetTargetFrameRate(30);
+    ResolutionStart::SetResolutionIndex();
 }
 
 void VaroSave::LoadAchievement() {

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/SceneSingleton.h"
+#include "platform/render/RenderTypes.h"
 #include "progress/CollectiblesRecords.h"
 
 #include <cstdint>
@@ -178,6 +179,11 @@ public:
     void SaveConfig();
     void SaveGraphicOption(ConfigData& a_saveData);
     void SaveSoundOption(ConfigData& a_saveData);
+    // The player picked the stored resolution (the options page): it is applied at the next
+    // start. Until then a zero size read at start-up, filled in memory from the first available
+    // resolution, is written back as zero while it stands.
+    void ResolutionChosen();
+    bool IsResolutionChosen() const { return m_resolutionChosen; }
     // Gives the volumes in memory to the sound system (when the configuration is read).
     void ApplySoundOption();
     void LoadConfig();
@@ -217,6 +223,8 @@ private:
     std::optional<ConfigData> m_configAsUnread;
     std::optional<AchievementData> m_achievementAsUnread;
     bool timer = false;
+    bool m_resolutionChosen = false;
+    std::optional<Resolution> m_filledResolution; // the size LoadConfig filled in, while unchanged
     RoutineHandle m_timerRoutine;
 };
 

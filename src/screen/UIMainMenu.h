@@ -21,7 +21,7 @@ public:
     void ShowOptions();
     void ShowDeleteSaves();
     void ShowExit();
-    void Back();
+    void Back() override;
     void ExitGame();
     bool RemoveLayer() override;
 

@@ -31,6 +31,8 @@ public:
 
     void AddLayer(UILayer* layer, bool additional, bool hidePrevious);
     virtual bool RemoveLayer();
+    // One step back, as the manager's Cancel does (a page shared by several managers calls it).
+    virtual void Back() { RemoveLayer(); }
 
     void OnFirstFrame() override;
 

@@ -26,7 +26,7 @@ public:
     void ShowPauseMenu();
     void ShowExit();
     void ShowOptions();
-    void Back();
+    void Back() override;
     void RestartGame();
     // The exit page's confirmation: quits the game (a way back to the menus comes with them).
     void ExitGame();

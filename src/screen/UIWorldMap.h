@@ -23,7 +23,7 @@ public:
     void ShowRateMe();
     void ShowOptions();
     void ShowExit();
-    void Back();
+    void Back() override;
 
     void OnFrame() override;
 

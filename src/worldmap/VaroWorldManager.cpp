@@ -105,7 +105,6 @@ void VaroWorldManager::LoadWorldMap() {
                 door->ProcessCubeBuy();
             }
         }
-        // The rating prompt hears of it here once it exists; until then there is nobody to tell.
     }
 
     for (const Ref<VaroWaypointScript>& ref : waypoints) {
@@ -127,6 +126,9 @@ void VaroWorldManager::LoadWorldMap() {
         map.CurrentWaypoint = player->StartWaypoint()->m_SceneToLoad;
     }
     save->SaveSlot();
+    if (!WorldData::levelFinished.empty()) {
+        s_finishedLevelApplied.Publish();
+    }
 }
 
 void VaroWorldManager::OpenAllWaypoint() {

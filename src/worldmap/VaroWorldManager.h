@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Notice.h"
 #include "platform/Ref.h"
 #include "platform/SceneSingleton.h"
 #include "progress/WorldData.h"
@@ -26,6 +27,8 @@ public:
     Ref<VaroWorldMapCharacter> m_Player;
 
     static VaroWorldManager* instance() { return _instance.Get(); }
+    // Published each time the map has applied a finished level (the rating prompt counts them).
+    static Notice<>& FinishedLevelApplied() { return s_finishedLevelApplied; }
 
     static void SetDatasoverwrite(const std::string& dataToApply, const std::string& dataToTest) {
         WorldData::SetDatasoverwrite(dataToApply, dataToTest);
@@ -54,6 +57,7 @@ private:
     std::vector<Ref<VaroWaypointScriptDoor>> walls;
 
     static SceneSingleton<VaroWorldManager> _instance;
+    static inline Notice<> s_finishedLevelApplied;
 };
 
 } // namespace varo
