@@ -265,6 +265,13 @@ TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
          "t.json: field \"events[0].touch\": integer out of range"},
         {R"({"events": [{"frame": 0, "mouseButton": 4294967296, "down": true}]})",
          "t.json: field \"events[0].mouseButton\": integer out of range"},
+        // a recording's frame times: [seconds, steps], within a frame's cut and a sane step count
+        {R"({"events": [], "frameTimes": [[0.02, 1], [-0.01, 0]]})",
+         "t.json: field \"frameTimes[1]\": seconds must be 0 to 0.333"},
+        {R"({"events": [], "frameTimes": [[0.02, 101]]})",
+         "t.json: field \"frameTimes[0]\": steps must be 0 to 100"},
+        {R"({"events": [], "frameTimes": [[0.02]]})",
+         "t.json: field \"frameTimes[0]\": expected [seconds, steps], got [0.02]"},
         {R"({"events": [], "expect": [{"object": "P", "position": [1]}]})",
          "t.json: field \"expect[0].position\": expected an array of 2 to 3 numbers, got an array of 1"},
     };

@@ -60,6 +60,9 @@ InputModule::InputModule() {
 }
 
 InputModule::~InputModule() {
+    if (Engine* engine = Engine::CurrentOrNull(); engine != nullptr && engine->GetFrameClock() == this) {
+        engine->SetFrameClock(nullptr);
+    }
     if (m_listener != 0) {
         SdlEvents::RemoveListener(m_listener);
     }
@@ -81,7 +84,10 @@ bool InputModule::InitControllers(std::string* error) {
     return true;
 }
 
-void InputModule::Shutdown(Engine& /*engine*/) {
+void InputModule::Shutdown(Engine& engine) {
+    if (engine.GetFrameClock() == this) {
+        engine.SetFrameClock(nullptr);
+    }
     if (m_listener != 0) {
         SdlEvents::RemoveListener(m_listener);
         m_listener = 0;
@@ -252,6 +258,21 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
 void InputModule::Play(InputTimeline timeline, bool quitAtEnd) {
     m_player.emplace(std::move(timeline));
     m_quitAtEnd = quitAtEnd;
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->SetFrameClock(this);
+    }
+}
+
+void InputModule::StopPlaying() {
+    m_player.reset();
+    m_quitAtEnd = false;
+}
+
+std::optional<FrameTime> InputModule::NextFrameTime() {
+    if (!m_player || m_player->Finished()) {
+        return std::nullopt;
+    }
+    return m_player->NextFrameTime();
 }
 
 void InputModule::StartRecording() {
@@ -259,10 +280,20 @@ void InputModule::StartRecording() {
     m_recordFrame = 0;
 }
 
+void InputModule::EndFrame(Engine& engine) {
+    // The frame's time is known once its physics ran; a recording begun between a frame's input
+    // and its end waits for the next whole frame.
+    if (m_recorder &&
+        m_recorder->Timeline().frameTimes.size() + 1 == static_cast<std::size_t>(m_recordFrame)) {
+        m_recorder->RecordFrameTime(engine.LastFrameTime());
+    }
+}
+
 void InputModule::PollInput(Engine& engine) {
     Input::BeginFrame();
     std::vector<InputEvent> events;
     events.swap(m_live);
+    m_heard = events;
     if (m_player && !m_player->Finished()) {
         if (m_player->FramesPlayed() == 0) {
             // Told when it starts to play, once the input map is surely loaded.
@@ -284,6 +315,7 @@ void InputModule::PollInput(Engine& engine) {
     if (m_recorder) {
         m_recorder->SetFrameCount(++m_recordFrame);
     }
+    m_applied = std::move(events);
     Input::FinishFrame(engine.GetTime().unscaledDeltaTime);
     ApplyCursor();
 }

@@ -16,7 +16,8 @@ namespace varo {
 // Frame step 1 for input: turns the SDL events heard since the last frame (or the next frame
 // of a scripted timeline) into this frame's Input state, and records what it applied.
 // It listens to SdlEvents and never polls SDL itself, so add it after the SdlEventModule.
-class InputModule : public EngineModule {
+// A timeline that holds frame times also sets the length of each frame it plays (FrameClock).
+class InputModule : public EngineModule, public FrameClock {
 public:
     InputModule();
     ~InputModule() override;
@@ -24,7 +25,9 @@ public:
     InputModule& operator=(const InputModule&) = delete;
 
     void PollInput(Engine& engine) override;
+    void EndFrame(Engine& engine) override;
     void Shutdown(Engine& engine) override;
+    std::optional<FrameTime> NextFrameTime() override;
 
     // Opens SDL's game-controller support (pads plugged in already arrive as connections).
     static bool InitControllers(std::string* error = nullptr);
@@ -33,14 +36,23 @@ public:
     void Queue(InputEvent event) { m_live.push_back(std::move(event)); }
     void HandleSdlEvent(const SDL_Event& event);
 
-    // Plays a timeline from the next frame on; while it plays, device events are ignored.
+    // Plays a timeline from the next frame on; while it plays, device events are ignored (a
+    // caller that still wants them reads LiveEvents). Its frame times, if any, set the frames'
+    // lengths (the module becomes the current engine's frame clock).
     // With `quitAtEnd` the engine is asked to stop once the timeline is finished: its end
     // frame played, or (without one) its last event.
     void Play(InputTimeline timeline, bool quitAtEnd = false);
     bool Playing() const { return m_player && !m_player->Finished(); }
+    // Stops a timeline before its end; the devices are heard again from the next frame.
+    void StopPlaying();
+    // The device events of this frame, heard whether or not a timeline stands in for them.
+    const std::vector<InputEvent>& LiveEvents() const { return m_heard; }
+    // The events applied this frame (the devices', or the timeline's while one plays).
+    const std::vector<InputEvent>& AppliedEvents() const { return m_applied; }
     const InputPlayer* Player() const { return m_player ? &*m_player : nullptr; }
 
-    // Records every event applied from the next frame on (frame 0 = that frame).
+    // Records every event applied from the next frame on (frame 0 = that frame), and each frame's
+    // time, so the recording replays exactly.
     void StartRecording();
     const InputRecorder* Recorder() const { return m_recorder ? &*m_recorder : nullptr; }
 
@@ -52,6 +64,8 @@ private:
 
     int m_listener = 0;
     std::vector<InputEvent> m_live;
+    std::vector<InputEvent> m_heard;
+    std::vector<InputEvent> m_applied;
     std::optional<InputPlayer> m_player;
     bool m_quitAtEnd = false;
     std::optional<InputRecorder> m_recorder;
