@@ -103,7 +103,7 @@ void AttemptReplay::OnDisable() {
     VaroLevelEvents::LevelWasReset().Unsubscribe(*this);
     if (m_state == State::Watching) {
         if (InputModule* input = InputSource()) {
-            input->StopPlaying();
+            input->StopOverlay();
         }
     }
     m_state = State::Idle;
@@ -137,7 +137,7 @@ void AttemptReplay::StopWatching() {
         return;
     }
     if (InputModule* input = InputSource()) {
-        input->StopPlaying();
+        input->StopOverlay();
     }
     m_resetDone = false;
     m_state = State::Restoring;
@@ -181,7 +181,7 @@ void AttemptReplay::Watch(VaroPainter2& painter) {
         if (m_resetDone && painter.IsPaintActive() && !LevelBusy()) {
             InputTimeline timeline = m_last->input;
             timeline.sourceFile = "the last attempt";
-            input->Play(std::move(timeline), false);
+            input->PlayOverlay(std::move(timeline));
             painter.OnSwitchToAction();
             m_wasPainting = false;
             m_state = State::Watching;
@@ -190,7 +190,7 @@ void AttemptReplay::Watch(VaroPainter2& painter) {
     }
     if (m_state == State::Watching) {
         // Its own death ends it too: the level's reset must find no input still playing.
-        if (m_died || WentDown(input->LiveEvents(), "Cancel") || !input->Playing()) {
+        if (m_died || WentDown(input->LiveEvents(), "Cancel") || !input->OverlayPlaying()) {
             StopWatching();
         }
         return;

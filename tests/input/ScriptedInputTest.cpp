@@ -196,6 +196,30 @@ TEST_F(InputScriptedFrameTest, DeviceEventsAreIgnoredWhileATimelinePlays) {
     EXPECT_FALSE(GetEngine().QuitRequested()) << "only asked to quit when told so";
 }
 
+// An overlay (a replay watched in the game) stands in for the devices; the player is still heard
+// beneath it and recorded, and its end leaves held only what the player holds.
+TEST_F(InputScriptedFrameTest, AnOverlayStandsInForTheDevicesAndLetsGoWhatItHeld) {
+    InputModule& module = Module();
+    module.StartRecording();
+    module.Queue(KeyEvent(Key::A, true));
+    Step();
+    module.PlayOverlay(Parse(R"({"events": [{"frame": 0, "key": "D", "down": true}], "end": 3})"));
+    module.Queue(KeyEvent(Key::A, false));
+    Step();
+    EXPECT_TRUE(Input::GetKey(Key::D)) << "the overlay's key";
+    EXPECT_TRUE(Input::GetKey(Key::A)) << "the player's release waits";
+    ASSERT_EQ(module.LiveEvents().size(), 1u) << "but is heard";
+    Step(2);
+    EXPECT_FALSE(module.OverlayPlaying());
+    Step();
+    EXPECT_FALSE(Input::GetKey(Key::D)) << "let go once the overlay is over";
+    EXPECT_FALSE(Input::GetKey(Key::A)) << "the release beneath it applied";
+    const auto& recorded = module.Recorder()->Timeline().events;
+    ASSERT_EQ(recorded.size(), 2u) << "the player's input, not the overlay's";
+    EXPECT_EQ(recorded[1].first, 1);
+    EXPECT_FALSE(recorded[1].second.down);
+}
+
 // The game reads buttons and axes by their input-map names: a timeline holding another name would
 // do nothing, so playing it says so once per name, at the first event that uses it.
 TEST_F(InputScriptedFrameTest, NamesMissingFromTheInputMapAreToldWhenTheTimelinePlays) {

@@ -263,16 +263,104 @@ void InputModule::Play(InputTimeline timeline, bool quitAtEnd) {
     }
 }
 
-void InputModule::StopPlaying() {
-    m_player.reset();
-    m_quitAtEnd = false;
+void InputModule::PlayOverlay(InputTimeline timeline) {
+    m_overlay.emplace(std::move(timeline));
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->SetFrameClock(this);
+    }
+}
+
+namespace {
+
+// A name for the control an event holds or lets go; empty for events that hold nothing.
+std::string HeldControl(const InputEvent& e) {
+    using Type = InputEvent::Type;
+    switch (e.type) {
+    case Type::Key:
+        return "key " + std::to_string(e.code);
+    case Type::MouseButton:
+        return "mouse " + std::to_string(e.code);
+    case Type::PadButton:
+        return "pad " + std::to_string(e.pad) + " " + std::to_string(e.code);
+    case Type::VirtualButton:
+        return "button " + e.name;
+    case Type::VirtualAxis:
+        return "axis " + e.name;
+    case Type::Touch:
+        return "touch " + std::to_string(e.code);
+    default:
+        return {};
+    }
+}
+
+bool Holds(const InputEvent& e) {
+    using Type = InputEvent::Type;
+    if (e.type == Type::VirtualAxis) {
+        return !e.release;
+    }
+    if (e.type == Type::Touch) {
+        return e.phase != TouchPhase::Ended && e.phase != TouchPhase::Canceled;
+    }
+    return e.down;
+}
+
+// The event that lets go what `e` holds.
+InputEvent LetGo(InputEvent e) {
+    e.down = false;
+    e.release = true;
+    e.value = 0.0f;
+    e.phase = TouchPhase::Ended;
+    return e;
+}
+
+} // namespace
+
+void InputModule::StopOverlay() {
+    if (m_overlay) {
+        m_overlay.reset();
+        m_overlayEnding = true;
+    }
+}
+
+void InputModule::TrackOverlay(const std::vector<InputEvent>& beneath,
+                               const std::vector<InputEvent>& applied) {
+    for (const InputEvent& e : applied) {
+        if (std::string control = HeldControl(e); !control.empty()) {
+            m_overlayHeld[control] = e;
+        }
+    }
+    for (const InputEvent& e : beneath) {
+        if (std::string control = HeldControl(e); !control.empty()) {
+            if (Holds(e)) {
+                m_beneathReleased.erase(control);
+            } else {
+                m_beneathReleased[control] = e;
+            }
+        }
+    }
+}
+
+void InputModule::EndOverlay() {
+    for (const auto& [control, e] : m_overlayHeld) {
+        if (Holds(e)) {
+            Input::Apply(LetGo(e));
+        }
+    }
+    for (const auto& [control, e] : m_beneathReleased) {
+        Input::Apply(e);
+    }
+    m_overlayHeld.clear();
+    m_beneathReleased.clear();
+    m_overlayEnding = false;
 }
 
 std::optional<FrameTime> InputModule::NextFrameTime() {
-    if (!m_player || m_player->Finished()) {
-        return std::nullopt;
+    if (Playing()) {
+        if (std::optional<FrameTime> time = m_player->NextFrameTime()) {
+            return time;
+        }
     }
-    return m_player->NextFrameTime();
+    return OverlayPlaying() ? m_overlay->NextFrameTime() : std::nullopt;
 }
 
 void InputModule::StartRecording() {
@@ -293,7 +381,6 @@ void InputModule::PollInput(Engine& engine) {
     Input::BeginFrame();
     std::vector<InputEvent> events;
     events.swap(m_live);
-    m_heard = events;
     if (m_player && !m_player->Finished()) {
         if (m_player->FramesPlayed() == 0) {
             // Told when it starts to play, once the input map is surely loaded.
@@ -306,14 +393,25 @@ void InputModule::PollInput(Engine& engine) {
             engine.RequestQuit();
         }
     }
-    for (const InputEvent& e : events) {
-        Input::Apply(e);
-        if (m_recorder) {
+    if (m_recorder) {
+        for (const InputEvent& e : events) {
             m_recorder->Record(m_recordFrame, e);
         }
-    }
-    if (m_recorder) {
         m_recorder->SetFrameCount(++m_recordFrame);
+    }
+    m_heard = events;
+    if (m_overlay && m_overlay->Finished()) {
+        StopOverlay();
+    }
+    if (m_overlayEnding) {
+        EndOverlay();
+    }
+    if (OverlayPlaying()) {
+        events = m_overlay->NextFrame(); // the overlay stands in for what is beneath
+        TrackOverlay(m_heard, events);
+    }
+    for (const InputEvent& e : events) {
+        Input::Apply(e);
     }
     m_applied = std::move(events);
     Input::FinishFrame(engine.GetTime().unscaledDeltaTime);
