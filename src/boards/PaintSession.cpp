@@ -161,6 +161,28 @@ void PaintSession::DiscardSelected() {
     m_selected.Reset(nullptr);
 }
 
+VaroPowerZone* PaintSession::PlaceZone(VaroPower power, Vec3 pos) {
+    const std::string model = ZoneModel(power);
+    if (model.empty() || m_current.GetPower(power) <= 0) {
+        return nullptr;
+    }
+    VaroPowerZone* zone = PaintedZones::Create(model, pos, Quat(), m_paintedFolder.Get());
+    if (zone == nullptr) {
+        return nullptr;
+    }
+    m_current.ModifyPower(zone->Power, -1);
+    zone->ChangeAlpha(0.5f); // as a released zone that stays
+    return zone;
+}
+
+void PaintSession::RemoveZone(VaroPowerZone& zone) {
+    if (m_selected.Get() == &zone) {
+        m_selected.Reset(nullptr);
+    }
+    m_current.ModifyPower(zone.Power, 1);
+    PaintedZones::Destroy(zone);
+}
+
 void PaintSession::DropSelectedUncounted() {
     if (VaroPowerZone* zone = m_selected.Get()) {
         PaintedZones::Destroy(*zone);

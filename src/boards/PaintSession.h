@@ -84,6 +84,11 @@ public:
     bool EraseAt(Vec3 pos, float reach, Protection protection);
     // The dragged zone is destroyed and its count given back.
     void DiscardSelected();
+    // A zone of `power` placed at `pos` as a released one stands, paid from its count (undo and
+    // redo); null, with nothing changed, when no count is left or the template builds no zone.
+    VaroPowerZone* PlaceZone(VaroPower power, Vec3 pos);
+    // `zone` is destroyed and its count given back.
+    void RemoveZone(VaroPowerZone& zone);
     // The dragged zone is destroyed without giving its count back (the next count reset does).
     void DropSelectedUncounted();
     VaroPowerZone* Selected() const { return m_selected.Get(); }

@@ -298,6 +298,8 @@ void VaroPainter2::ResetPaintLevel(const VaroAvailablePowerSetup& setup) {
 void VaroPainter2::ShowPlayControls(bool play, bool restart) {
     SetShown(BtnPlay, play);
     SetShown(BtnRestart, restart);
+    SetShown(BtnUndo, play);
+    SetShown(BtnRedo, play);
 }
 
 void VaroPainter2::EnterPaintMode(Camera* a_zoomCamera) {
@@ -397,18 +399,28 @@ void VaroPainter2::OnSelectDown(Vec3 pos) {
     if (!mPaintActive) {
         return;
     }
+    FollowBoard(); // before this stroke's action, so a new board's history never loses it
     PlayClip(audioGrab);
     if (SceneObject* fx = FxGrab.Get()) {
         fx->GetTransform().SetPosition(pos);
         VaroHero::PlayFxGroupFacing(fx);
     }
+    m_strokeZone.Reset(nullptr);
     if (m_session.ChosenModel().empty() && _isErasing) {
+        // The zone EraseAt takes (the same search), told to the history while it still stands.
+        VaroPowerZone* target = VaroPowerZone::GetPowerZoneAt(pos, k_EraseReach);
+        if (target != nullptr && !target->m_preventDelete) {
+            m_history.RecordErase(*target, target->GetTransform().Position());
+        }
         m_session.EraseAt(pos, k_EraseReach, kSpareProtected);
         return;
     }
     m_session.ClearSelection();
     if (VaroPowerZone* zone = m_session.PickUpAt(pos, kSpareProtected)) {
         zone->ChangeAlpha(1.0f);
+        m_strokeZone.Reset(zone);
+        m_strokeNew = false;
+        m_strokeFrom = zone->GetTransform().Position();
     }
 }
 
@@ -418,7 +430,8 @@ bool VaroPainter2::PointerOver(bool barOnly) const {
         if (walk == bar) {
             return true;
         }
-        if (!barOnly && (walk == BtnPlay.Get() || walk == BtnRestart.Get())) {
+        if (!barOnly && (walk == BtnPlay.Get() || walk == BtnRestart.Get() || walk == BtnUndo.Get() ||
+                         walk == BtnRedo.Get())) {
             return true;
         }
         if (!barOnly && std::any_of(NoPaintAreas.begin(), NoPaintAreas.end(),
@@ -434,8 +447,13 @@ void VaroPainter2::OnSelectStay(Vec3 pos) {
         return;
     }
     // Without a dragged zone or a new one, the marker stays as it is.
-    if (!m_session.DragTo(pos) && m_session.PaintChosen(pos, Quat()) == nullptr) {
-        return;
+    if (!m_session.DragTo(pos)) {
+        VaroPowerZone* painted = m_session.PaintChosen(pos, Quat());
+        if (painted == nullptr) {
+            return;
+        }
+        m_strokeZone.Reset(painted);
+        m_strokeNew = true;
     }
     UpdateSelectionValidity();
 }
@@ -470,13 +488,24 @@ void VaroPainter2::OnSelectUp(Vec3 pos) {
         const VaroBoard* board = VaroBoard::GetCurrent();
         const bool stays = !PaintSession::Conflicts(*zone, AllowOverlap) && !overBar && board != nullptr &&
                            board->IsInBoard(pos);
+        const bool ours = m_strokeZone.Get() == zone;
         if (stays) {
             zone->ChangeAlpha(0.5f);
+            if (ours && m_strokeNew) {
+                m_history.RecordAdd(*zone);
+            } else if (ours && !(zone->GetTransform().Position() == m_strokeFrom)) {
+                m_history.RecordMove(*zone, m_strokeFrom);
+            }
         } else {
             PlayClip(audioDelete);
+            // A zone dragged off the board is erased from where it stood.
+            if (ours && !m_strokeNew) {
+                m_history.RecordErase(*zone, m_strokeFrom);
+            }
             m_session.DiscardSelected();
         }
     }
+    m_strokeZone.Reset(nullptr);
     m_session.ClearSelection();
     UpdateSelectionValidity();
 }
@@ -527,6 +556,52 @@ void VaroPainter2::OnPressedRestartNo() {
 void VaroPainter2::OnPressedRestartYes() {
     SetShown(m_RestartDialog, false);
     m_session.RequestRestart();
+}
+
+bool VaroPainter2::CanEditHistory() const {
+    return mPaintActive && m_session.Selected() == nullptr;
+}
+
+void VaroPainter2::UndoPaint() {
+    FollowBoard();
+    if (CanEditHistory() && m_history.Undo(m_session)) {
+        PlayClip(audioRelease);
+        RefreshCounts();
+    }
+}
+
+void VaroPainter2::RedoPaint() {
+    FollowBoard();
+    if (CanEditHistory() && m_history.Redo(m_session)) {
+        PlayClip(audioRelease);
+        RefreshCounts();
+    }
+}
+
+void VaroPainter2::FollowBoard() {
+    VaroBoard* board = VaroBoard::GetCurrent();
+    SceneObject* object = board != nullptr ? &board->Object() : nullptr;
+    if (m_historyBoard.Get() != object) {
+        m_history.Clear();
+        m_historyBoard.Reset(object);
+    }
+}
+
+void VaroPainter2::ReadHistoryInput() {
+    if (!mPaintActive) {
+        return;
+    }
+    const bool control = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
+    const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+    const bool undoKey = control && !shift && Input::GetKeyDown(Key::Z);
+    const bool redoKey = control && (Input::GetKeyDown(Key::Y) || (shift && Input::GetKeyDown(Key::Z)));
+    // Data folders without the inputs (tests, older maps) keep the keys alone, without a warning.
+    const auto button = [](const char* name) { return Input::HasAxis(name) && Input::GetButtonDown(name); };
+    if (undoKey || button("Undo")) {
+        UndoPaint();
+    } else if (redoKey || button("Redo")) {
+        RedoPaint();
+    }
 }
 
 void VaroPainter2::OnCheat_FinishLevel() {
@@ -595,6 +670,8 @@ void VaroPainter2::OnFrame() {
             m_session.Apply(shortcut);
         }
     }
+    FollowBoard();
+    ReadHistoryInput();
     RefreshCounts();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boards/PaintHistory.h"
 #include "boards/PaintSession.h"
 #include "hero/VaroPower.h"
 #include "platform/Component.h"
@@ -67,6 +68,10 @@ public:
     ClipHandle audioDelete;
     Ref<SceneObject> BtnPlay;
     Ref<SceneObject> BtnRestart;
+    // The undo and redo controls beside the bar, shown in paint mode (the game screen hands
+    // over its own, as it does Play and Restart).
+    Ref<SceneObject> BtnUndo;
+    Ref<SceneObject> BtnRedo;
     // Other interface objects of the level (a clue button and its dialog): a stroke that starts
     // or goes on over them paints nothing, as over Play and Restart.
     std::vector<Ref<SceneObject>> NoPaintAreas;
@@ -124,6 +129,12 @@ public:
     void OnPressedRestart();
     void OnPressedRestartNo();
     void OnPressedRestartYes();
+    // The last paint action of this board undone, or the last undone one done again (Ctrl+Z,
+    // Ctrl+Y or Ctrl+Shift+Z, the "Undo" and "Redo" inputs, the controls beside the bar); only in
+    // paint mode and never in the middle of a stroke.
+    void UndoPaint();
+    void RedoPaint();
+    const PaintHistory& History() const { return m_history; }
     void OnCheat_FinishLevel();
     void OnCheat_Board();
     void DeleteAllPaintZones();
@@ -155,6 +166,10 @@ private:
     void PlayClip(const ClipHandle& clip);
     void ShowPlayControls(bool play, bool restart);
     void RefreshCounts();
+    bool CanEditHistory() const;
+    // The history belongs to the board in play: another board starts an empty one.
+    void FollowBoard();
+    void ReadHistoryInput();
 
     bool init = false;
     bool forceDisablePlay = false;
@@ -166,6 +181,12 @@ private:
     bool m_keyChoice = false; // the chosen power came from a number key
     PaintSession m_session{[this](VaroPower p) { return GetPowerModel(p); }, PaintSession::kScreenShortcuts};
     Ref<SceneObject> m_objectUnderPointer;
+    PaintHistory m_history;
+    Ref<SceneObject> m_historyBoard;
+    // The zone the stroke under way holds: new (painted by it) or picked up at `m_strokeFrom`.
+    Ref<VaroPowerZone> m_strokeZone;
+    bool m_strokeNew = false;
+    Vec3 m_strokeFrom{};
 
     static SceneSingleton<VaroPainter2, SingletonRules{.scanScenes = true}> _instance;
 };

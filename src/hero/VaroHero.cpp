@@ -552,6 +552,7 @@ void VaroHero::InflicDamage(float damage) {
 
 void VaroHero::Die(bool quickRestart) {
     dying = true;
+    m_lastDeathQuick = quickRestart;
     if (m_PowerState == VaroHeroState::SetupTeleport || m_PowerState == VaroHeroState::InstantStop) {
         if (Animator* anim = m_parts.anim.Get()) {
             anim->SetTrigger("instantStopTriggerEnd");

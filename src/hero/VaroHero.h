@@ -158,6 +158,8 @@ public:
     bool Grounded() const { return m_motor.Grounded(); }
     bool FacingRight() const { return m_motor.FacingRight(); }
     bool Dying() const { return dying; }
+    // The last Die was a retry (the Restart input), not a death.
+    bool LastDeathWasQuick() const { return m_lastDeathQuick; }
     bool Crouching() const { return m_motor.Crouching(); }
     float LifePoints() const { return m_CurLifePoints; }
     float HudMove() const { return m_HudMove; }
@@ -232,6 +234,7 @@ private:
     bool activeInputs = true;
     Vec3 velocityTemp{};
     bool dying = false;
+    bool m_lastDeathQuick = false;
     float m_InitGravityScale = -1.0f;
     int startedLayer = 0;
     std::vector<bool> childSaveEnableStatut;

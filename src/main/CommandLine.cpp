@@ -6,7 +6,7 @@ namespace varo {
 
 const char* CommandLine::HelpText() {
     return "Usage: varo [options]\n"
-           "       varo check [DATA_DIR]\n"
+           "       varo check [DATA_DIR] [--solutions DIR]\n"
            "       varo save dump FILE | varo save write FILE < JSON\n"
            "\n"
            "Options:\n"
@@ -19,14 +19,17 @@ const char* CommandLine::HelpText() {
            "  --data DIR        use DIR as the game's data folder\n"
            "  --screenshot FILE write the last frame to FILE (PNG)\n"
            "  --input FILE      drive the game from a scripted input timeline (JSON)\n"
-           "  --record FILE     write the input of this session as a timeline (JSON)\n"
+           "  --record FILE     write the input of this session as a timeline (JSON) with each frame's\n"
+           "                    time, so --input replays it exactly at any frame rate\n"
            "  --lang NAME       show the game in NAME for this run (English, French, Chinese, German,\n"
            "                    Japanese, Spanish, Portuguese, Russian, Italian, or a code such as fr)\n"
            "  --trace-hash      print one hash of every frame's object poses and log lines at the end\n"
            "  --help            show this text\n"
            "\n"
            "Commands:\n"
-           "  check [DATA_DIR]  validate every scene and template; exits non-zero listing each problem\n"
+           "  check [DATA_DIR]  validate every scene and template; exits non-zero listing each problem;\n"
+           "                    every level of the build list needs a recorded solution in\n"
+           "                    DATA_DIR/../tests/data/solutions (--solutions DIR: elsewhere)\n"
            "  save dump FILE    print an object file (save slot, config, paint file) as JSON\n"
            "  save write FILE   write an object file from JSON read on standard input\n";
 }
@@ -56,6 +59,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (auto v = needValue(i, a)) {
                 out.scene = *v;
+            }
+        } else if (a == "--solutions") {
+            if (auto v = needValue(i, a)) {
+                out.solutionsDir = *v;
             }
         } else if (a == "--lang") {
             if (auto v = needValue(i, a)) {

@@ -14,6 +14,8 @@ struct CommandLine {
     std::optional<long> frames;
     std::optional<std::string> dataDir;
     std::optional<std::string> checkDir;
+    std::optional<std::string>
+        solutionsDir;                      // check: where the level solutions are (default: beside the data)
     std::optional<std::string> screenshot; // PNG of the last frame
     std::optional<std::string> inputFile;  // scripted input timeline to play
     std::optional<std::string> recordFile; // where to write the played input

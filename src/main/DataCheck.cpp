@@ -1,5 +1,6 @@
 #include "main/DataCheck.h"
 
+#include "boards/LevelScenes.h"
 #include "localisation/TranslationCheck.h"
 #include "platform/Engine.h"
 #include "platform/JsonReader.h"
@@ -104,6 +105,24 @@ std::vector<std::string> CheckDataDir(const std::filesystem::path& dataDir) {
         lines.push_back(problem);
     }
     return lines;
+}
+
+std::vector<std::string> CheckSolutions(const std::filesystem::path& dataDir,
+                                        const std::optional<std::filesystem::path>& solutionsDir,
+                                        std::string& note) {
+    const std::filesystem::path folder = solutionsDir ? *solutionsDir : SolutionsFolderFor(dataDir);
+    if (folder.empty()) {
+        note = "no tests folder beside " + dataDir.string() + ": levels are not checked for solutions";
+        return {};
+    }
+    note = "level solutions from " + folder.string();
+    std::vector<std::string> buildList;
+    {
+        LogCapture quiet; // the build list's own problems are reported by CheckDataDir
+        Engine engine(EngineConfig{dataDir, true});
+        buildList = engine.Scenes().BuildList();
+    }
+    return LevelsWithoutSolution(dataDir, buildList, folder);
 }
 
 } // namespace varo

@@ -36,7 +36,14 @@ int RunCheck(const CommandLine& cl, const std::filesystem::path& exe) {
         return 2;
     }
     Log::SetEcho(false);
-    const std::vector<std::string> problems = CheckDataDir(*dir);
+    std::vector<std::string> problems = CheckDataDir(*dir);
+    std::string solutionsNote;
+    const auto solutionsDir =
+        cl.solutionsDir ? std::optional<std::filesystem::path>(*cl.solutionsDir) : std::nullopt;
+    for (std::string& line : CheckSolutions(*dir, solutionsDir, solutionsNote)) {
+        problems.push_back(std::move(line));
+    }
+    std::printf("varo check: %s\n", solutionsNote.c_str());
     for (const auto& line : problems) {
         std::printf("%s\n", line.c_str());
     }

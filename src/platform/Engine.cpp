@@ -186,14 +186,16 @@ void Engine::RunGuiPass() {
     RunHook(m_guiHooks, Component::kHookGui, &Component::OnGui, "OnGui");
 }
 
-void Engine::RunPhysics() {
+void Engine::RunPhysics(std::optional<int> forcedSteps) {
     m_physicsAccumulator += m_time.deltaTime;
     const float frameDelta = m_time.deltaTime;
     const float step = m_time.fixedDeltaTime;
     if (step <= 0.0f) {
         return;
     }
-    while (m_physicsAccumulator + 1e-9 >= step) {
+    int ran = 0;
+    const auto due = [&] { return forcedSteps ? ran < *forcedSteps : m_physicsAccumulator + 1e-9 >= step; };
+    for (; due(); ++ran) {
         m_physicsAccumulator -= step;
         m_time.inPhysicsStep = true;
         m_time.deltaTime = step;
@@ -275,7 +277,11 @@ void Engine::RunDestroyQueue() {
 }
 
 void Engine::Frame(float realDelta) {
+    const std::optional<FrameTime> given = m_frameClock ? m_frameClock->NextFrameTime() : std::nullopt;
     float unscaled = m_config.headless || realDelta < 0.0f ? m_config.fixedFrameTime : realDelta;
+    if (given) {
+        unscaled = given->delta;
+    }
     unscaled = std::clamp(unscaled, 0.0f, m_time.maximumDeltaTime);
     m_time.unscaledDeltaTime = unscaled;
     m_time.deltaTime = unscaled * m_time.timeScale;
@@ -285,7 +291,9 @@ void Engine::Frame(float realDelta) {
 
     ForEachModule([&](EngineModule& m) { m.PollInput(*this); });
     RunFirstFrames();
-    RunPhysics();
+    const std::int64_t stepsBefore = m_physicsSteps;
+    RunPhysics(given ? std::optional<int>(std::clamp(given->steps, 0, kMaxStepsPerFrame)) : std::nullopt);
+    m_lastFrame = {unscaled, static_cast<int>(m_physicsSteps - stepsBefore)};
     RunHook(m_frameHooks, Component::kHookFrame, &Component::OnFrame, "OnFrame");
     m_routines.RunFrameWaits(m_time.frameCount, m_time.time, m_time.unscaledTime);
     RunHook(m_afterFrameHooks, Component::kHookAfterFrame, &Component::OnAfterFrame, "OnAfterFrame");

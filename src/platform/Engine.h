@@ -2,6 +2,7 @@
 
 #include "platform/EngineModule.h"
 #include "platform/EngineStateStore.h"
+#include "platform/FrameClock.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -64,6 +66,12 @@ public:
     void Frame(float realDelta = -1.0f);
     void RunFrames(int count);
     std::int64_t PhysicsStepCount() const { return m_physicsSteps; }
+    // The length of the last frame and the physics steps it ran, as a recording stores them.
+    FrameTime LastFrameTime() const { return m_lastFrame; }
+    // While set, every frame asks `clock` for its time first (null: the engine's own clock).
+    // The clock must outlive its use or be unset.
+    void SetFrameClock(FrameClock* clock) { m_frameClock = clock; }
+    FrameClock* GetFrameClock() const { return m_frameClock; }
     // The immediate-mode interface pass; the renderer calls it after the canvases.
     void RunGuiPass();
 
@@ -124,7 +132,8 @@ private:
     };
 
     void RunFirstFrames();
-    void RunPhysics();
+    // `forcedSteps`: a recorded frame's step count, run whatever the accumulator holds.
+    void RunPhysics(std::optional<int> forcedSteps);
     void RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name);
     void Enlist(Component& component);
     void RunDestroyQueue();
@@ -149,6 +158,8 @@ private:
     std::vector<Ref<Component>> m_destroyComponents;
     double m_physicsAccumulator = 0.0;
     std::int64_t m_physicsSteps = 0;
+    FrameTime m_lastFrame;
+    FrameClock* m_frameClock = nullptr;
     std::size_t m_liveComponents = 0;
     std::uint64_t m_componentsGone = 0;
     std::uint64_t m_nextSequence = 1;

@@ -37,11 +37,15 @@ VARO_REGISTER_COMPONENT(UILayer_Game) {
         .Field("offsetCurve", &UILayer_Game::offsetCurve)
         .Field("playControl", &UILayer_Game::playControl)
         .Field("restartControl", &UILayer_Game::restartControl)
+        .Field("undoControl", &UILayer_Game::undoControl)
+        .Field("redoControl", &UILayer_Game::redoControl)
         .Operation("MovementSet", &UILayer_Game::MovementSet)
         .Operation("UseAction", &UILayer_Game::UseAction)
         .Operation("PlayBoard", &UILayer_Game::PlayBoard)
         .Operation("RestartDown", &UILayer_Game::RestartDown)
         .Operation("RestartUp", &UILayer_Game::RestartUp)
+        .Operation("UndoPaint", &UILayer_Game::UndoPaint)
+        .Operation("RedoPaint", &UILayer_Game::RedoPaint)
         .Operation("ActivateButtons", &UILayer_Game::ActivateButtons);
 }
 
@@ -185,6 +189,8 @@ void UILayer_Game::AdoptPlayControls(VaroPainter2& painter) {
     };
     adopt(painter.BtnPlay, playControl, painter.IsPaintActive() && !painter.ForceDisablePlay());
     adopt(painter.BtnRestart, restartControl, !painter.IsPaintActive() && !painter.ForceDisablePlay());
+    adopt(painter.BtnUndo, undoControl, painter.IsPaintActive() && !painter.ForceDisablePlay());
+    adopt(painter.BtnRedo, redoControl, painter.IsPaintActive() && !painter.ForceDisablePlay());
 }
 
 void UILayer_Game::ActivateButtons() {
@@ -356,6 +362,18 @@ void UILayer_Game::PlayBoard() {
     }
     if (VaroPainter2* painter = VaroPainter2::Single()) {
         painter->OnSwitchToAction();
+    }
+}
+
+void UILayer_Game::UndoPaint() {
+    if (VaroPainter2* painter = VaroPainter2::Single()) {
+        painter->UndoPaint();
+    }
+}
+
+void UILayer_Game::RedoPaint() {
+    if (VaroPainter2* painter = VaroPainter2::Single()) {
+        painter->RedoPaint();
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // by mode and never paints under them.
     Ref<SceneObject> playControl;
     Ref<SceneObject> restartControl;
+    // The undo and redo controls beside the bar (paint mode only), handed over the same way.
+    Ref<SceneObject> undoControl;
+    Ref<SceneObject> redoControl;
 
     // Run-time state.
     Ref<RectTransform> cursorRect;
@@ -75,6 +78,9 @@ public:
     // see is ignored.
     void RestartDown();
     void RestartUp();
+    // The undo and redo controls: the painter's last paint action undone or done again.
+    void UndoPaint();
+    void RedoPaint();
 
     void OnEnable() override;
     void OnDisable() override;

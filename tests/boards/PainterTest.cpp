@@ -1,7 +1,13 @@
 #include "boards/BoardFixture.h"
 #include "platform/app/Advertisements.h"
+#include "platform/input/InputModule.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiGraphic.h"
+#include "support/InputEvents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace varo::test {
 namespace {
@@ -332,6 +338,156 @@ TEST_F(PainterTest, IntroSceneHidesPlayAndRestartAndReEnableKeepsOneBar) {
     EXPECT_FALSE(play->ActiveSelf());
     introPainter.ExitPaintMode();
     EXPECT_FALSE(restart->ActiveSelf());
+}
+
+} // namespace
+} // namespace varo::test
+
+namespace varo::test {
+namespace {
+
+// Undo and redo of the paint actions: after each step of a sequence, the painted zones (their
+// x, in painting order of the registry, sorted) and the count left of Dash (three granted).
+class PaintHistoryTest : public PainterTest {
+public:
+    enum class Op { Paint, Move, Erase, DragOff, Undo, Redo };
+
+protected:
+    struct Row {
+        Op op;
+        float x = 0.0f;  // where the stroke starts
+        float to = 0.0f; // Move: where it ends
+        std::vector<float> zones;
+        int count = 0;
+    };
+
+    std::vector<float> ZoneXs() {
+        Step();
+        std::vector<float> xs;
+        for (const auto& zone : VaroPowerZone::Painted()) {
+            xs.push_back(std::round(zone->GetTransform().Position().x * 100.0f) / 100.0f);
+        }
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    }
+
+    void Do(const Row& s) {
+        const Vec3 at{s.x, 0, 0};
+        switch (s.op) {
+        case Op::Paint:
+            painter->OnUseSpell(VaroPower::Dash);
+            Click(at);
+            break;
+        case Op::Move:
+            painter->OnUseSpell(VaroPower::Dash);
+            Drag(at, {s.to, 0, 0});
+            break;
+        case Op::Erase:
+            painter->OnEraser();
+            Click(at);
+            painter->OnEraser();
+            break;
+        case Op::DragOff:
+            Drag(at, {s.x, 30, 0});
+            break;
+        case Op::Undo:
+            painter->UndoPaint();
+            break;
+        case Op::Redo:
+            painter->RedoPaint();
+            break;
+        }
+    }
+
+    void Play(const std::vector<Row>& steps) {
+        MakeCountedBoard({.Dash = 3});
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            Do(steps[i]);
+            EXPECT_EQ(ZoneXs(), steps[i].zones) << "step " << i;
+            EXPECT_EQ(painter->CurrentPowers().Dash, steps[i].count) << "step " << i;
+            EXPECT_EQ(CountText(VaroPower::Dash), std::to_string(steps[i].count)) << "step " << i;
+        }
+    }
+};
+
+using Op = PaintHistoryTest::Op;
+
+TEST_F(PaintHistoryTest, UndoAndRedoWalkBackAndForthOverAddsAndStopAtTheEnds) {
+    Play({{Op::Paint, -4, 0, {-4}, 2},
+          {Op::Paint, 0, 0, {-4, 0}, 1},
+          {Op::Undo, 0, 0, {-4}, 2},
+          {Op::Undo, 0, 0, {}, 3},
+          {Op::Undo, 0, 0, {}, 3}, // nothing left to undo
+          {Op::Redo, 0, 0, {-4}, 2},
+          {Op::Redo, 0, 0, {-4, 0}, 1},
+          {Op::Redo, 0, 0, {-4, 0}, 1}}); // nothing left to redo
+}
+
+TEST_F(PaintHistoryTest, AMovedThenErasedZoneComesBackWhereItStoodEachStep) {
+    Play({{Op::Paint, -4, 0, {-4}, 2},
+          {Op::Move, -4, 4, {4}, 2},
+          {Op::Erase, 4, 0, {}, 3},
+          {Op::Undo, 0, 0, {4}, 2}, // the erased zone is back, paid again
+          {Op::Undo, 0, 0, {-4}, 2},
+          {Op::Undo, 0, 0, {}, 3},
+          {Op::Redo, 0, 0, {-4}, 2},
+          {Op::Redo, 0, 0, {4}, 2}, // the zone brought back is still the one moved
+          {Op::Redo, 0, 0, {}, 3}});
+}
+
+TEST_F(PaintHistoryTest, ADropOffTheBoardIsAnEraseAndANewActionDropsTheRedo) {
+    Play({{Op::Paint, 0, 0, {0}, 2},
+          {Op::DragOff, 0, 0, {}, 3},
+          {Op::Undo, 0, 0, {0}, 2},
+          {Op::Undo, 0, 0, {}, 3},
+          {Op::Paint, 4, 0, {4}, 2},
+          {Op::Redo, 0, 0, {4}, 2}, // the undone add of 0 is gone
+          {Op::Undo, 0, 0, {}, 3}});
+}
+
+TEST_F(PaintHistoryTest, KeysWorkInPaintModeOnlyAndAnotherBoardStartsAfresh) {
+    InputModule& input = GetEngine().AddModule(std::make_unique<InputModule>());
+    auto parts = MakeCountedBoard({.Dash = 3});
+    painter->OnUseSpell(VaroPower::Dash);
+    Click({-4, 0, 0});
+    Click({0, 0, 0});
+    const auto chord = [&](std::initializer_list<varo::Key> keys) {
+        for (varo::Key k : keys) {
+            input.Queue(KeyEvent(k, true));
+        }
+        Step();
+        for (varo::Key k : keys) {
+            input.Queue(KeyEvent(k, false));
+        }
+        Step();
+    };
+    chord({Key::LeftControl, Key::Z});
+    EXPECT_EQ(ZoneXs(), std::vector<float>{-4});
+    chord({Key::RightControl, Key::LeftShift, Key::Z});
+    EXPECT_EQ(ZoneXs(), (std::vector<float>{-4, 0}));
+    chord({Key::LeftControl, Key::Z});
+    chord({Key::LeftControl, Key::Y});
+    EXPECT_EQ(ZoneXs(), (std::vector<float>{-4, 0}));
+    chord({Key::Z}); // without Control: nothing
+    EXPECT_EQ(ZoneXs(), (std::vector<float>{-4, 0}));
+
+    // Out of paint mode the history waits; back in it (a retry), it is still there.
+    painter->ExitPaintMode();
+    chord({Key::LeftControl, Key::Z});
+    EXPECT_EQ(ZoneXs(), (std::vector<float>{-4, 0}));
+    parts.board->ActivateBoard(true);
+    ASSERT_TRUE(painter->IsPaintActive());
+    chord({Key::LeftControl, Key::Z});
+    EXPECT_EQ(ZoneXs(), std::vector<float>{-4});
+
+    // Another board: nothing of the last one to undo or redo.
+    auto next = MakeBoard("B2", {0, 0, 0}, false, false);
+    next.board->Powers = {.Dash = 3};
+    next.object->SetActive(true);
+    next.board->ActivateBoard(true);
+    Step();
+    EXPECT_FALSE(painter->History().CanUndo());
+    EXPECT_FALSE(painter->History().CanRedo());
 }
 
 } // namespace

@@ -196,6 +196,30 @@ TEST_F(InputScriptedFrameTest, DeviceEventsAreIgnoredWhileATimelinePlays) {
     EXPECT_FALSE(GetEngine().QuitRequested()) << "only asked to quit when told so";
 }
 
+// An overlay (a replay watched in the game) stands in for the devices; the player is still heard
+// beneath it and recorded, and its end leaves held only what the player holds.
+TEST_F(InputScriptedFrameTest, AnOverlayStandsInForTheDevicesAndLetsGoWhatItHeld) {
+    InputModule& module = Module();
+    module.StartRecording();
+    module.Queue(KeyEvent(Key::A, true));
+    Step();
+    module.PlayOverlay(Parse(R"({"events": [{"frame": 0, "key": "D", "down": true}], "end": 3})"));
+    module.Queue(KeyEvent(Key::A, false));
+    Step();
+    EXPECT_TRUE(Input::GetKey(Key::D)) << "the overlay's key";
+    EXPECT_TRUE(Input::GetKey(Key::A)) << "the player's release waits";
+    ASSERT_EQ(module.LiveEvents().size(), 1u) << "but is heard";
+    Step(2);
+    EXPECT_FALSE(module.OverlayPlaying());
+    Step();
+    EXPECT_FALSE(Input::GetKey(Key::D)) << "let go once the overlay is over";
+    EXPECT_FALSE(Input::GetKey(Key::A)) << "the release beneath it applied";
+    const auto& recorded = module.Recorder()->Timeline().events;
+    ASSERT_EQ(recorded.size(), 2u) << "the player's input, not the overlay's";
+    EXPECT_EQ(recorded[1].first, 1);
+    EXPECT_FALSE(recorded[1].second.down);
+}
+
 // The game reads buttons and axes by their input-map names: a timeline holding another name would
 // do nothing, so playing it says so once per name, at the first event that uses it.
 TEST_F(InputScriptedFrameTest, NamesMissingFromTheInputMapAreToldWhenTheTimelinePlays) {
@@ -265,6 +289,13 @@ TEST(InputScriptedTest, BadTimelinesNameTheFileAndTheEntry) {
          "t.json: field \"events[0].touch\": integer out of range"},
         {R"({"events": [{"frame": 0, "mouseButton": 4294967296, "down": true}]})",
          "t.json: field \"events[0].mouseButton\": integer out of range"},
+        // a recording's frame times: [seconds, steps], within a frame's cut and a sane step count
+        {R"({"events": [], "frameTimes": [[0.02, 1], [-0.01, 0]]})",
+         "t.json: field \"frameTimes[1]\": seconds must be 0 to 0.333"},
+        {R"({"events": [], "frameTimes": [[0.02, 101]]})",
+         "t.json: field \"frameTimes[0]\": steps must be 0 to 100"},
+        {R"({"events": [], "frameTimes": [[0.02]]})",
+         "t.json: field \"frameTimes[0]\": expected [seconds, steps], got [0.02]"},
         {R"({"events": [], "expect": [{"object": "P", "position": [1]}]})",
          "t.json: field \"expect[0].position\": expected an array of 2 to 3 numbers, got an array of 1"},
     };

@@ -60,6 +60,9 @@ InputModule::InputModule() {
 }
 
 InputModule::~InputModule() {
+    if (Engine* engine = Engine::CurrentOrNull(); engine != nullptr && engine->GetFrameClock() == this) {
+        engine->SetFrameClock(nullptr);
+    }
     if (m_listener != 0) {
         SdlEvents::RemoveListener(m_listener);
     }
@@ -81,7 +84,10 @@ bool InputModule::InitControllers(std::string* error) {
     return true;
 }
 
-void InputModule::Shutdown(Engine& /*engine*/) {
+void InputModule::Shutdown(Engine& engine) {
+    if (engine.GetFrameClock() == this) {
+        engine.SetFrameClock(nullptr);
+    }
     if (m_listener != 0) {
         SdlEvents::RemoveListener(m_listener);
         m_listener = 0;
@@ -252,11 +258,123 @@ void InputModule::HandleSdlEvent(const SDL_Event& e) {
 void InputModule::Play(InputTimeline timeline, bool quitAtEnd) {
     m_player.emplace(std::move(timeline));
     m_quitAtEnd = quitAtEnd;
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->SetFrameClock(this);
+    }
+}
+
+void InputModule::PlayOverlay(InputTimeline timeline) {
+    m_overlay.emplace(std::move(timeline));
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->SetFrameClock(this);
+    }
+}
+
+namespace {
+
+// A name for the control an event holds or lets go; empty for events that hold nothing.
+std::string HeldControl(const InputEvent& e) {
+    using Type = InputEvent::Type;
+    switch (e.type) {
+    case Type::Key:
+        return "key " + std::to_string(e.code);
+    case Type::MouseButton:
+        return "mouse " + std::to_string(e.code);
+    case Type::PadButton:
+        return "pad " + std::to_string(e.pad) + " " + std::to_string(e.code);
+    case Type::VirtualButton:
+        return "button " + e.name;
+    case Type::VirtualAxis:
+        return "axis " + e.name;
+    case Type::Touch:
+        return "touch " + std::to_string(e.code);
+    default:
+        return {};
+    }
+}
+
+bool Holds(const InputEvent& e) {
+    using Type = InputEvent::Type;
+    if (e.type == Type::VirtualAxis) {
+        return !e.release;
+    }
+    if (e.type == Type::Touch) {
+        return e.phase != TouchPhase::Ended && e.phase != TouchPhase::Canceled;
+    }
+    return e.down;
+}
+
+// The event that lets go what `e` holds.
+InputEvent LetGo(InputEvent e) {
+    e.down = false;
+    e.release = true;
+    e.value = 0.0f;
+    e.phase = TouchPhase::Ended;
+    return e;
+}
+
+} // namespace
+
+void InputModule::StopOverlay() {
+    if (m_overlay) {
+        m_overlay.reset();
+        m_overlayEnding = true;
+    }
+}
+
+void InputModule::TrackOverlay(const std::vector<InputEvent>& beneath,
+                               const std::vector<InputEvent>& applied) {
+    for (const InputEvent& e : applied) {
+        if (std::string control = HeldControl(e); !control.empty()) {
+            m_overlayHeld[control] = e;
+        }
+    }
+    for (const InputEvent& e : beneath) {
+        if (std::string control = HeldControl(e); !control.empty()) {
+            if (Holds(e)) {
+                m_beneathReleased.erase(control);
+            } else {
+                m_beneathReleased[control] = e;
+            }
+        }
+    }
+}
+
+void InputModule::EndOverlay() {
+    for (const auto& [control, e] : m_overlayHeld) {
+        if (Holds(e)) {
+            Input::Apply(LetGo(e));
+        }
+    }
+    for (const auto& [control, e] : m_beneathReleased) {
+        Input::Apply(e);
+    }
+    m_overlayHeld.clear();
+    m_beneathReleased.clear();
+    m_overlayEnding = false;
+}
+
+std::optional<FrameTime> InputModule::NextFrameTime() {
+    if (Playing()) {
+        if (std::optional<FrameTime> time = m_player->NextFrameTime()) {
+            return time;
+        }
+    }
+    return OverlayPlaying() ? m_overlay->NextFrameTime() : std::nullopt;
 }
 
 void InputModule::StartRecording() {
     m_recorder.emplace();
     m_recordFrame = 0;
+}
+
+void InputModule::EndFrame(Engine& engine) {
+    // The frame's time is known once its physics ran; a recording begun between a frame's input
+    // and its end waits for the next whole frame.
+    if (m_recorder &&
+        m_recorder->Timeline().frameTimes.size() + 1 == static_cast<std::size_t>(m_recordFrame)) {
+        m_recorder->RecordFrameTime(engine.LastFrameTime());
+    }
 }
 
 void InputModule::PollInput(Engine& engine) {
@@ -275,15 +393,27 @@ void InputModule::PollInput(Engine& engine) {
             engine.RequestQuit();
         }
     }
-    for (const InputEvent& e : events) {
-        Input::Apply(e);
-        if (m_recorder) {
+    if (m_recorder) {
+        for (const InputEvent& e : events) {
             m_recorder->Record(m_recordFrame, e);
         }
-    }
-    if (m_recorder) {
         m_recorder->SetFrameCount(++m_recordFrame);
     }
+    m_heard = events;
+    if (m_overlay && m_overlay->Finished()) {
+        StopOverlay();
+    }
+    if (m_overlayEnding) {
+        EndOverlay();
+    }
+    if (OverlayPlaying()) {
+        events = m_overlay->NextFrame(); // the overlay stands in for what is beneath
+        TrackOverlay(m_heard, events);
+    }
+    for (const InputEvent& e : events) {
+        Input::Apply(e);
+    }
+    m_applied = std::move(events);
     Input::FinishFrame(engine.GetTime().unscaledDeltaTime);
     ApplyCursor();
 }

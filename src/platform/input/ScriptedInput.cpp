@@ -3,6 +3,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "platform/Time.h"
 #include "platform/input/InputMap.h"
 
 #include <algorithm>
@@ -53,16 +54,62 @@ struct TimelineEventsCodec {
     }
 };
 
+// A frame's time, [delta, steps]: seconds as the engine took them (0 to its longest frame) and
+// the physics steps run in them.
+struct FrameTimesCodec {
+    static bool Read(const Json& j, std::vector<FrameTime>& out, ReadContext& ctx) {
+        if (!j.is_array()) {
+            return ctx.Fail(std::string("expected an array, got ") + JsonTypeName(j));
+        }
+        const std::string field = ctx.field;
+        const float longest = Time{}.maximumDeltaTime;
+        bool ok = true;
+        out.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.field = field + "[" + std::to_string(i) + "]";
+            const Json& entry = j[i];
+            const bool shaped =
+                entry.is_array() && entry.size() == 2 && entry[0].is_number() && entry[1].is_number_integer();
+            if (!shaped) {
+                ok = ctx.Fail("expected [seconds, steps], got " + JsonPreview(entry));
+                continue;
+            }
+            const double delta = entry[0].get<double>();
+            const std::int64_t steps = entry[1].get<std::int64_t>();
+            if (!(delta >= 0.0 && delta <= static_cast<double>(longest) + 1e-6)) {
+                ok = ctx.Fail("seconds must be 0 to " + Number(longest));
+                continue;
+            }
+            if (steps < 0 || steps > kMaxStepsPerFrame) {
+                ok = ctx.Fail("steps must be 0 to " + std::to_string(kMaxStepsPerFrame));
+                continue;
+            }
+            out.push_back({static_cast<float>(delta), static_cast<int>(steps)});
+        }
+        ctx.field = field;
+        return ok;
+    }
+};
+
+// 9 significant digits give back the same float when read.
+std::string FrameTimeText(const FrameTime& t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "[%.9g, %d]", static_cast<double>(t.delta), t.steps);
+    return text;
+}
+
 struct TimelineFile {
     std::vector<TimedInputEvent> events;
     std::optional<std::int64_t> end;
     std::vector<InputExpectation> expect;
+    std::vector<FrameTime> frameTimes;
 
     static void Describe(Fields<TimelineFile>& f) {
         TimelineFrame(f.Field("events", &TimelineFile::events, TimelineEventsCodec{})
                           .Required()
                           .Field("end", &TimelineFile::end))
-            .Field("expect", &TimelineFile::expect);
+            .Field("expect", &TimelineFile::expect)
+            .Field("frameTimes", &TimelineFile::frameTimes, FrameTimesCodec{});
     }
 };
 
@@ -116,6 +163,7 @@ std::optional<InputTimeline> InputTimeline::Parse(const Json& doc, const std::st
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     timeline.end = read.end;
     timeline.expectations = std::move(read.expect);
+    timeline.frameTimes = std::move(read.frameTimes);
     timeline.sourceFile = file;
     return timeline;
 }
@@ -147,6 +195,13 @@ Json InputTimeline::ToJson() const {
     if (!expectations.empty()) {
         doc["expect"] = FieldCodec<std::vector<InputExpectation>>::Write(expectations);
     }
+    if (!frameTimes.empty()) {
+        Json times = Json::array();
+        for (const FrameTime& t : frameTimes) {
+            times.push_back(Json::array({t.delta, t.steps}));
+        }
+        doc["frameTimes"] = std::move(times);
+    }
     return doc;
 }
 
@@ -163,8 +218,17 @@ bool InputTimeline::Write(const std::filesystem::path& file, std::string& error)
     text += events.empty() ? "]" : "\n  ]";
     Json rest = ToJson();
     rest.erase("events");
+    rest.erase("frameTimes");
     for (const auto& [key, value] : rest.items()) {
         text += ",\n  \"" + key + "\": " + value.dump();
+    }
+    // Frame times last, ten to a line: long, but out of the way of the events.
+    if (!frameTimes.empty()) {
+        text += ",\n  \"frameTimes\": [";
+        for (std::size_t i = 0; i < frameTimes.size(); ++i) {
+            text += (i == 0 ? "\n    " : i % 10 == 0 ? ",\n    " : ", ") + FrameTimeText(frameTimes[i]);
+        }
+        text += "\n  ]";
     }
     text += "\n}\n";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -187,6 +251,13 @@ std::vector<InputEvent> InputPlayer::NextFrame() {
     }
     ++m_frame;
     return out;
+}
+
+std::optional<FrameTime> InputPlayer::NextFrameTime() const {
+    if (m_frame < 0 || static_cast<std::size_t>(m_frame) >= m_timeline.frameTimes.size()) {
+        return std::nullopt;
+    }
+    return m_timeline.frameTimes[static_cast<std::size_t>(m_frame)];
 }
 
 bool InputPlayer::Finished() const {

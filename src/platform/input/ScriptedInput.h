@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FrameClock.h"
 #include "platform/input/InputEvent.h"
 
 #include <cstdint>
@@ -29,8 +30,13 @@ struct InputExpectation {
 //    "end": 120,
 //    "expect": [{"object": "Player", "position": [2.5, 0], "tolerance": 0.05}]}
 // Frame 0 is the first frame played. Events of one frame apply in the order of the file.
+// A recording also holds each frame's time, "frameTimes": [[delta, steps], ...] (frame 0 first):
+// played back, those frames last as long and run as many physics steps as they did, so the run
+// goes exactly the same way at any frame rate. Without them (a timeline written by hand) the
+// frames take the engine's own time.
 struct InputTimeline {
     std::vector<std::pair<std::int64_t, InputEvent>> events; // sorted by frame, file order kept
+    std::vector<FrameTime> frameTimes;                       // by frame; may be empty
     std::optional<std::int64_t> end;                         // the run stops after this many frames
     std::vector<InputExpectation> expectations;
     std::string sourceFile; // where it was read from, for messages (not part of the timeline form)
@@ -53,6 +59,8 @@ public:
     // Every event played and the end frame (if any) reached.
     bool Finished() const;
     bool EndReached() const { return m_timeline.end && m_frame >= *m_timeline.end; }
+    // The recorded time of the frame NextFrame plays next, if the timeline holds one.
+    std::optional<FrameTime> NextFrameTime() const;
     const InputTimeline& Timeline() const { return m_timeline; }
 
 private:
@@ -66,6 +74,7 @@ class InputRecorder {
 public:
     void Record(std::int64_t frame, const InputEvent& event) { m_timeline.events.emplace_back(frame, event); }
     void SetFrameCount(std::int64_t frames) { m_timeline.end = frames; }
+    void RecordFrameTime(FrameTime time) { m_timeline.frameTimes.push_back(time); }
     const InputTimeline& Timeline() const { return m_timeline; }
 
 private:
