@@ -180,7 +180,7 @@ void BM_RawBox2DStep(benchmark::State& state) {
 BENCHMARK(BM_RawBox2DStep)->Args({500, 200})->Args({100, 50})->Unit(benchmark::kMicrosecond);
 
 // Colliders placed by their transforms, with no body: the cost of adding N of them and
-// stepping once (each needs a static Box2D body).
+// stepping once (they share one static Box2D body).
 void BM_StaticColliders(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {

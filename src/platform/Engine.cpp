@@ -146,10 +146,12 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
         bool prune = false;
         const std::size_t count = entries.size();
         for (std::size_t i = 0; i < count; ++i) {
-            // Long schedules outgrow the caches: the component a few places on is fetched
-            // while this one runs.
-            if (constexpr std::size_t kAhead = 8; i + kAhead < count) {
-                __builtin_prefetch(entries[i + kAhead].component);
+            // Long schedules outgrow the caches: the components some places on are fetched
+            // while this one runs (both lines: a component's own fields follow the base's).
+            if (constexpr std::size_t kAhead = 16; i + kAhead < count) {
+                const char* ahead = reinterpret_cast<const char*>(entries[i + kAhead].component);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
             }
             // Read through, not copied: a hook may enlist components (the vector may move), but
             // entries are only erased below, so what `life` points at outlives the call.
@@ -164,7 +166,10 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 prune = true;
                 continue;
             }
-            if (!c.IsActiveAndEnabled()) {
+            // IsActiveAndEnabled, read in place: this is the engine's hottest loop.
+            const SceneObject* object = c.m_object;
+            if (!c.m_enabled || c.m_destroyPending || object == nullptr || object->m_destroyPending ||
+                !object->m_activeInHierarchy) {
                 continue;
             }
             Guard(c, name, [&] { (c.*hook)(); });

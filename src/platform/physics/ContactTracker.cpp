@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <box2d/box2d.h>
+#include <optional>
 
 namespace varo {
 
@@ -101,16 +102,16 @@ bool ContactTracker::Eligible(const Collider& c) {
            c.m_owner->GetType() != b2_dynamicBody;
 }
 
-ContactTracker::PairState& ContactTracker::Entry(PairMap& map, Collider& a, Collider& b, bool& aIsFirst) {
-    aIsFirst = a.CreationSequence() < b.CreationSequence();
-    auto [it, added] = map.try_emplace(KeyOf(a, b));
-    PairState& s = it->second;
-    if (added) {
-        s.first = aIsFirst ? &a : &b;
-        s.second = aIsFirst ? &b : &a;
-        s.trigger = a.m_applied.trigger || b.m_applied.trigger;
-    }
-    return s;
+bool ContactTracker::SameCarrier(const Collider& a, const Collider& b) {
+    // Colliders without a body share one static Box2D body until they move; theirs is the object.
+    return a.m_owner == b.m_owner && (!a.m_hiddenOwner || &a.Object() == &b.Object());
+}
+
+std::vector<ContactTracker::Pair>::const_iterator ContactTracker::Find(const std::vector<Pair>& pairs,
+                                                                       const PairKey& key) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                               [](const Pair& p, const PairKey& k) { return p.key < k; });
+    return it != pairs.end() && it->key == key ? it : pairs.end();
 }
 
 void ContactTracker::AddPoints(PairState& state, const ContactPoint* points, int count) {
@@ -129,7 +130,8 @@ void ContactTracker::MarkDirty(Collider& c) {
 // --- gathering -----------------------------------------------------------------------------
 
 void ContactTracker::Collect() {
-    m_next.clear();
+    m_gathered.clear();
+    m_order.clear();
     for (b2Contact* contact = m_world.GetContactList(); contact != nullptr; contact = contact->GetNext()) {
         if (!contact->IsEnabled() || !TouchingNow(*contact)) {
             continue;
@@ -139,26 +141,85 @@ void ContactTracker::Collect() {
         if (a == nullptr || b == nullptr || a == b) {
             continue;
         }
-        bool aIsFirst = true;
-        PairState& s = Entry(m_next, *a, *b, aIsFirst);
-        if (s.trigger) {
+        const bool aIsFirst = a->CreationSequence() < b->CreationSequence();
+        m_order.push_back({KeyOf(*a, *b), static_cast<std::uint32_t>(m_gathered.size())});
+        GatheredContact& g = m_gathered.emplace_back();
+        g.first = aIsFirst ? a : b;
+        g.second = aIsFirst ? b : a;
+        g.trigger = a->m_applied.trigger || b->m_applied.trigger;
+        if (g.trigger) {
             continue;
         }
         const b2Manifold* manifold = contact->GetManifold();
         b2WorldManifold world;
         contact->GetWorldManifold(&world);
         const Vec2 normal = FromNative(world.normal) * (aIsFirst ? 1.0f : -1.0f);
-        ContactPoint points[b2_maxManifoldPoints];
+        g.pointCount = manifold->pointCount;
         for (int i = 0; i < manifold->pointCount; ++i) {
-            points[i] = {FromNative(world.points[i]), normal, world.separations[i],
-                         manifold->points[i].normalImpulse};
+            g.points[static_cast<std::size_t>(i)] = {FromNative(world.points[i]), normal,
+                                                     world.separations[i], manifold->points[i].normalImpulse};
         }
-        AddPoints(s, points, manifold->pointCount);
     }
     RunOwnPass();
+    const auto fromBox2D = static_cast<std::uint32_t>(m_gathered.size());
+    m_ownGathered.clear();
     for (const auto& [key, state] : m_own) {
-        m_next.try_emplace(key, state);
+        m_order.push_back({key, fromBox2D + static_cast<std::uint32_t>(m_ownGathered.size())});
+        m_ownGathered.push_back(&state);
     }
+    SortGathered();
+    m_next.clear();
+    auto append = [this](Pair& pair, const ContactPoint* points, int count) {
+        for (int i = 0; i < count && pair.pointCount < Contact::kMaxPoints; ++i, ++pair.pointCount) {
+            m_next.points.push_back(points[i]);
+        }
+    };
+    for (std::size_t i = 0; i < m_order.size();) {
+        const PairKey key = m_order[i].key;
+        const std::uint32_t at = m_order[i].index;
+        Pair& pair = m_next.pairs.emplace_back();
+        pair.key = key;
+        pair.pointsAt = static_cast<std::uint32_t>(m_next.points.size());
+        if (at >= fromBox2D) {
+            // Only the own pass found it.
+            const PairState& own = *m_ownGathered[at - fromBox2D];
+            pair.first = own.first;
+            pair.second = own.second;
+            pair.trigger = own.trigger;
+            append(pair, own.points.data(), own.pointCount);
+            ++i;
+            continue;
+        }
+        const GatheredContact& g = m_gathered[at];
+        pair.first = g.first;
+        pair.second = g.second;
+        pair.trigger = g.trigger;
+        // Several fixtures (a capsule's parts) make several contacts of one pair; an own-pass
+        // entry only stands in for a pair Box2D does not touch.
+        for (; i < m_order.size() && m_order[i].key == key; ++i) {
+            if (m_order[i].index < fromBox2D) {
+                const GatheredContact& more = m_gathered[m_order[i].index];
+                append(pair, more.points.data(), more.pointCount);
+            }
+        }
+    }
+}
+
+void ContactTracker::SortGathered() {
+    // Creation numbers stay below 2^32 in any real run: two of them then make one 64-bit key,
+    // which sorts far faster than the pair.
+    const bool narrow = std::all_of(m_order.begin(), m_order.end(),
+                                    [](const Gathered& g) { return (g.key.lo | g.key.hi) >> 32 == 0; });
+    if (!narrow) {
+        std::sort(m_order.begin(), m_order.end());
+        return;
+    }
+    for (Gathered& g : m_order) {
+        g.packed = g.key.lo << 32 | g.key.hi;
+    }
+    std::sort(m_order.begin(), m_order.end(), [](const Gathered& a, const Gathered& b) {
+        return a.packed != b.packed ? a.packed < b.packed : a.index < b.index;
+    });
 }
 
 bool ContactTracker::TestOwnPair(PairState& s) const {
@@ -196,17 +257,20 @@ void ContactTracker::RunOwnPass() {
     // Known pairs: drop those that no longer qualify, test again those with a changed side.
     for (auto it = m_own.begin(); it != m_own.end();) {
         PairState& s = it->second;
-        const bool keep = Eligible(*s.first) && Eligible(*s.second) &&
-                          s.first->m_owner != s.second->m_owner &&
+        const bool keep = Eligible(*s.first) && Eligible(*s.second) && !SameCarrier(*s.first, *s.second) &&
                           CollisionMatrix::LayersCollide(s.first->m_layer, s.second->m_layer) &&
                           s.trigger == (s.first->m_applied.trigger || s.second->m_applied.trigger) &&
                           (!(s.first->m_ownPassDirty || s.second->m_ownPassDirty) || TestOwnPair(s));
         it = keep ? std::next(it) : m_own.erase(it);
     }
     // New pairs of the colliders that changed.
-    std::sort(m_dirty.begin(), m_dirty.end(), [](const Collider* a, const Collider* b) {
+    // Mostly marked in creation order already (a level's colliders as they are built).
+    auto older = [](const Collider* a, const Collider* b) {
         return a->CreationSequence() < b->CreationSequence();
-    });
+    };
+    if (!std::is_sorted(m_dirty.begin(), m_dirty.end(), older)) {
+        std::sort(m_dirty.begin(), m_dirty.end(), older);
+    }
     struct Gather : b2QueryCallback {
         std::vector<b2Fixture*> found;
         bool ReportFixture(b2Fixture* f) override {
@@ -224,7 +288,7 @@ void ContactTracker::RunOwnPass() {
         }
         for (b2Fixture* f : gather.found) {
             Collider* other = PhysicsWorld::ColliderOf(f);
-            if (other == nullptr || other == c || other->m_owner == c->m_owner || !Eligible(*other) ||
+            if (other == nullptr || other == c || SameCarrier(*c, *other) || !Eligible(*other) ||
                 !CollisionMatrix::LayersCollide(c->m_layer, other->m_layer)) {
                 continue;
             }
@@ -234,6 +298,7 @@ void ContactTracker::RunOwnPass() {
             }
             const bool cIsFirst = c->CreationSequence() < other->CreationSequence();
             PairState s;
+            s.key = key;
             s.first = cIsFirst ? c : other;
             s.second = cIsFirst ? other : c;
             s.trigger = c->m_applied.trigger || other->m_applied.trigger;
@@ -259,17 +324,24 @@ void ContactTracker::RecordApproach(b2Contact& contact) {
     if (b->CreationSequence() < a->CreationSequence()) {
         v = -v;
     }
-    m_approach.try_emplace(KeyOf(*a, *b), v);
+    m_approach.push_back({KeyOf(*a, *b), static_cast<std::uint32_t>(m_approach.size()), v});
+}
+
+const ContactTracker::Approach* ContactTracker::ApproachOf(const PairKey& key) const {
+    // The first report of the pair in this step (sorted by key, then by order of report).
+    auto it = std::lower_bound(m_approach.begin(), m_approach.end(), key,
+                               [](const Approach& a, const PairKey& k) { return a.key < k; });
+    return it != m_approach.end() && it->key == key ? &*it : nullptr;
 }
 
 // --- queries of the state ------------------------------------------------------------------
 
 bool ContactTracker::IsTouching(const Collider& a, const Collider& b) const {
-    return &a != &b && m_touching.contains(KeyOf(a, b));
+    return &a != &b && StillTouching(KeyOf(a, b));
 }
 
 bool ContactTracker::IsTouchingLayers(const Collider& c, int layerMask) const {
-    for (const auto& [key, s] : m_touching) {
+    for (const Pair& s : m_touching.pairs) {
         if (s.first == &c && MaskHasLayer(layerMask, s.second->Object().Layer())) {
             return true;
         }
@@ -284,21 +356,17 @@ bool ContactTracker::IsTouchingLayers(const Collider& c, int layerMask) const {
 
 void ContactTracker::Forget(Collider& c, bool notify) {
     std::vector<Ended> ended;
-    for (auto it = m_touching.begin(); it != m_touching.end();) {
-        if (it->second.first == &c || it->second.second == &c) {
-            if (notify && !m_silent && it->second.announced) {
-                ended.push_back({it->first, Ref<Collider>(it->second.first), Ref<Collider>(it->second.second),
-                                 it->second.trigger});
-            }
-            it = m_touching.erase(it);
-        } else {
-            ++it;
+    auto involves = [&c](const auto& s) { return s.first == &c || s.second == &c; };
+    for (const Pair& s : m_touching.pairs) {
+        if (involves(s) && notify && !m_silent && s.announced) {
+            ended.push_back({s.key, Ref<Collider>(s.first), Ref<Collider>(s.second), s.trigger});
         }
     }
-    std::erase_if(m_own,
-                  [&c](const auto& entry) { return entry.second.first == &c || entry.second.second == &c; });
-    std::erase_if(m_next,
-                  [&c](const auto& entry) { return entry.second.first == &c || entry.second.second == &c; });
+    if (std::erase_if(m_touching.pairs, involves) != 0) {
+        ++m_touchingEdits;
+    }
+    std::erase_if(m_own, [&](const auto& entry) { return involves(entry.second); });
+    std::erase_if(m_next.pairs, involves);
     if (c.m_ownPassDirty) {
         std::erase(m_dirty, &c);
         c.m_ownPassDirty = false;
@@ -308,33 +376,49 @@ void ContactTracker::Forget(Collider& c, bool notify) {
 
 void ContactTracker::Dispatch() {
     std::vector<Ended> exits;
-    std::vector<PairKey> enters;
-    std::vector<PairKey> stays;
+    std::vector<std::pair<std::size_t, PairKey>> enters; // place in the new list, key
+    std::vector<std::pair<std::size_t, PairKey>> stays;
+    auto ended = [&exits](const Pair& was) {
+        if (was.announced) {
+            exits.push_back({was.key, Ref<Collider>(was.first), Ref<Collider>(was.second), was.trigger});
+        }
+    };
     if (!m_silent) {
-        for (const auto& [key, s] : m_touching) {
-            auto now = m_next.find(key);
+        // Both lists are in key order: one walk pairs each old entry with its new one.
+        auto was = m_touching.pairs.begin();
+        const auto wasEnd = m_touching.pairs.end();
+        for (std::size_t i = 0; i < m_next.pairs.size(); ++i) {
+            Pair& s = m_next.pairs[i];
+            for (; was != wasEnd && was->key < s.key; ++was) {
+                ended(*was);
+            }
+            const bool same = was != wasEnd && was->key == s.key;
             // A collider that turned into a trigger (or back) ends the old kind of pair.
-            if ((now == m_next.end() || now->second.trigger != s.trigger) && s.announced) {
-                exits.push_back({key, Ref<Collider>(s.first), Ref<Collider>(s.second), s.trigger});
+            const bool staying = same && was->trigger == s.trigger;
+            if (same && !staying) {
+                ended(*was);
+            }
+            s.announced = staying && was->announced;
+            (s.announced ? stays : enters).emplace_back(i, s.key);
+            if (same) {
+                ++was;
             }
         }
-        for (auto& [key, s] : m_next) {
-            auto was = m_touching.find(key);
-            const bool staying = was != m_touching.end() && was->second.trigger == s.trigger;
-            s.announced = staying && was->second.announced;
-            (s.announced ? stays : enters).push_back(key);
+        for (; was != wasEnd; ++was) {
+            ended(*was);
         }
     }
     std::swap(m_touching, m_next);
     m_next.clear();
-    std::sort(enters.begin(), enters.end());
-    std::sort(stays.begin(), stays.end());
+    std::sort(m_approach.begin(), m_approach.end());
+    const std::uint64_t edits = m_touchingEdits;
     SendExits(exits);
-    for (const PairKey& key : enters) {
-        DeliverLive(key, Phase::Enter);
+    // While no hook ended a pair, each is still where the walk left it.
+    for (const auto& [at, key] : enters) {
+        DeliverLive(edits == m_touchingEdits ? at : m_touching.pairs.size(), key, Phase::Enter);
     }
-    for (const PairKey& key : stays) {
-        DeliverLive(key, Phase::Stay);
+    for (const auto& [at, key] : stays) {
+        DeliverLive(edits == m_touchingEdits ? at : m_touching.pairs.size(), key, Phase::Stay);
     }
     m_approach.clear();
 }
@@ -342,39 +426,47 @@ void ContactTracker::Dispatch() {
 void ContactTracker::SendExits(std::vector<Ended>& ended) {
     std::sort(ended.begin(), ended.end(), [](const Ended& a, const Ended& b) { return a.key < b.key; });
     for (const Ended& e : ended) {
-        PairState s;
-        s.trigger = e.trigger;
-        Deliver(e.first, e.second, s, Phase::Exit, true, e.key);
-        Deliver(e.second, e.first, s, Phase::Exit, false, e.key);
+        Deliver(e.first, e.second, e.trigger, {}, Phase::Exit, true, e.key);
+        Deliver(e.second, e.first, e.trigger, {}, Phase::Exit, false, e.key);
     }
 }
 
-void ContactTracker::DeliverLive(const PairKey& key, Phase phase) {
-    auto it = m_touching.find(key);
-    if (it == m_touching.end()) {
+void ContactTracker::DeliverLive(std::size_t at, const PairKey& key, Phase phase) {
+    // `at` is the pair's place when the list is known unchanged, else past the end.
+    auto& pairs = m_touching.pairs;
+    auto it = at < pairs.size() ? pairs.begin() + static_cast<std::ptrdiff_t>(at)
+                                : pairs.begin() + (Find(pairs, key) - pairs.cbegin());
+    if (it == pairs.end()) {
         return; // ended by an earlier call of this dispatch
     }
     if (phase == Phase::Enter) {
-        it->second.announced = true;
+        it->announced = true;
     }
-    const PairState s = it->second; // hooks may change the table
-    const Ref<Collider> first(s.first);
-    const Ref<Collider> second(s.second);
-    Deliver(first, second, s, phase, true, key);
-    if (m_touching.contains(key)) {
-        Deliver(second, first, s, phase, false, key);
+    // Hooks may end pairs (the entry may move), but the point store stays as it is until the
+    // next step gathers.
+    const Pair pair = *it;
+    const std::span<const ContactPoint> shown(m_touching.points.data() + pair.pointsAt, pair.pointCount);
+    const Ref<Collider> first(pair.first);
+    const Ref<Collider> second(pair.second);
+    const std::uint64_t edits = m_touchingEdits;
+    Deliver(first, second, pair.trigger, shown, phase, true, key);
+    if (edits == m_touchingEdits || StillTouching(key)) {
+        Deliver(second, first, pair.trigger, shown, phase, false, key);
     }
 }
 
-void ContactTracker::Deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, const PairState& s,
-                             Phase phase, bool receiverIsFirst, const PairKey& key) {
+void ContactTracker::Deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, bool trigger,
+                             std::span<const ContactPoint> points, Phase phase, bool receiverIsFirst,
+                             const PairKey& key) {
     Collider* r = receiver.Get();
     Collider* o = other.Get();
     if (r == nullptr || o == nullptr) {
         return;
     }
-    Contact contact;
-    if (!s.trigger) {
+    static const Contact kNoContact; // trigger hooks take none
+    std::optional<Contact> solid;
+    if (!trigger) {
+        Contact& contact = solid.emplace();
         contact.collider = r;
         contact.otherCollider = o;
         contact.body = r->m_body.Get();
@@ -382,16 +474,16 @@ void ContactTracker::Deliver(const Ref<Collider>& receiver, const Ref<Collider>&
         // Stored normals point from the first collider to the second; each side gets the
         // normal pointing away from the other.
         const float toReceiver = receiverIsFirst ? -1.0f : 1.0f;
-        contact.pointCount = s.pointCount;
-        for (int i = 0; i < s.pointCount; ++i) {
-            ContactPoint p = s.points[static_cast<std::size_t>(i)];
+        contact.pointCount = static_cast<int>(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            ContactPoint p = points[i];
             p.normal = p.normal * toReceiver;
-            contact.points[static_cast<std::size_t>(i)] = p;
+            contact.points[i] = p;
         }
-        contact.normal = s.pointCount > 0 ? contact.points[0].normal : Vec2{};
-        auto approach = m_approach.find(key);
-        if (phase == Phase::Enter && approach != m_approach.end()) {
-            contact.relativeVelocity = approach->second * (receiverIsFirst ? 1.0f : -1.0f);
+        contact.normal = !points.empty() ? contact.points[0].normal : Vec2{};
+        const Approach* approach = phase == Phase::Enter ? ApproachOf(key) : nullptr;
+        if (approach != nullptr) {
+            contact.relativeVelocity = approach->velocity * (receiverIsFirst ? 1.0f : -1.0f);
         } else {
             contact.relativeVelocity = VelocityOf(r, r->m_owner) - VelocityOf(o, o->m_owner);
         }
@@ -400,9 +492,10 @@ void ContactTracker::Deliver(const Ref<Collider>& receiver, const Ref<Collider>&
     Body* body = r->m_body.Get();
     const Ref<SceneObject> bodyObject(body != nullptr && &body->Object() != &r->Object() ? &body->Object()
                                                                                          : nullptr);
-    CallHooks(r->Object(), receiver, other, s.trigger, contact, phase);
+    const Contact& contact = solid ? *solid : kNoContact;
+    CallHooks(r->Object(), receiver, other, trigger, contact, phase);
     if (SceneObject* b = bodyObject.Get(); b != nullptr && receiver && other) {
-        CallHooks(*b, receiver, other, s.trigger, contact, phase);
+        CallHooks(*b, receiver, other, trigger, contact, phase);
     }
 }
 
@@ -416,25 +509,24 @@ void ContactTracker::CallHooks(SceneObject& target, const Ref<Collider>& receive
     const int shift = (trigger ? 0 : 3) + (phase == Phase::Enter ? 0 : phase == Phase::Stay ? 1 : 2);
     const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(shift));
     const auto& all = target.Components();
-    if (std::all_of(all.begin(), all.end(),
-                    [bit](const auto& c) { return (c->MissingEventHooks() & bit) != 0; })) {
-        return;
-    }
-    std::vector<Ref<Component>> components;
-    components.reserve(all.size());
+    Component* only = nullptr;
+    std::size_t hooked = 0;
     for (const auto& c : all) {
         if ((c->MissingEventHooks() & bit) == 0) {
-            components.emplace_back(c.get());
+            only = c.get();
+            ++hooked;
         }
     }
-    for (const Ref<Component>& ref : components) {
-        Component* c = ref.Get();
+    if (hooked == 0) {
+        return;
+    }
+    auto call = [&](Component* c) {
         Collider* o = other.Get();
         if (o == nullptr || !receiver) {
-            return; // the pair's colliders are gone: nothing left to report
+            return false; // the pair's colliders are gone: nothing left to report
         }
         if (c == nullptr || !c->IsActiveAndEnabled() || !LiveInHierarchy(c->Object())) {
-            continue;
+            return true;
         }
         if (trigger) {
             switch (phase) {
@@ -460,6 +552,23 @@ void ContactTracker::CallHooks(SceneObject& target, const Ref<Collider>& receive
                 Engine::Guard(*c, "OnContactExit", [&] { c->OnContactExit(contact); });
                 break;
             }
+        }
+        return true;
+    };
+    if (hooked == 1) {
+        call(only); // no later receiver whose liveness a handle must keep track of
+        return;
+    }
+    std::vector<Ref<Component>> components;
+    components.reserve(hooked);
+    for (const auto& c : all) {
+        if ((c->MissingEventHooks() & bit) == 0) {
+            components.emplace_back(c.get());
+        }
+    }
+    for (const Ref<Component>& ref : components) {
+        if (!call(ref.Get())) {
+            return;
         }
     }
 }

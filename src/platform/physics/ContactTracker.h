@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -54,7 +55,7 @@ public:
 
     bool IsTouching(const Collider& a, const Collider& b) const;
     bool IsTouchingLayers(const Collider& collider, int layerMask) const;
-    std::size_t PairCount() const { return m_touching.size(); }
+    std::size_t PairCount() const { return m_touching.pairs.size(); }
 
     struct PairKey {
         std::uint64_t lo = 0;
@@ -73,6 +74,7 @@ private:
     };
 
     struct PairState {
+        PairKey key;
         Collider* first = nullptr; // the collider created first
         Collider* second = nullptr;
         bool trigger = false;
@@ -90,26 +92,81 @@ private:
 
     using PairMap = std::unordered_map<PairKey, PairState, PairKeyHash>;
 
+    // A touching pair in a list: its points sit in the list's point store.
+    struct Pair {
+        PairKey key;
+        Collider* first = nullptr;
+        Collider* second = nullptr;
+        bool trigger = false;
+        bool announced = false;
+        std::uint8_t pointCount = 0;
+        std::uint32_t pointsAt = 0;
+    };
+    // Pairs in the order of their keys, one entry each: flat, so a step allocates nothing once
+    // the lists have grown.
+    struct PairList {
+        std::vector<Pair> pairs;
+        std::vector<ContactPoint> points;
+        void clear() {
+            pairs.clear();
+            points.clear();
+        }
+    };
+
+    // A Box2D contact's share of a pair, while gathering.
+    struct GatheredContact {
+        Collider* first = nullptr;
+        Collider* second = nullptr;
+        bool trigger = false;
+        int pointCount = 0;
+        std::array<ContactPoint, 2> points;
+    };
+    // Sorted by key, then by the order gathered, so a pair's points join in the same order every
+    // time and a pair Box2D knows wins over the own pass's.
+    struct Gathered {
+        PairKey key;
+        std::uint32_t index = 0;  // into m_gathered, then past it into m_ownGathered
+        std::uint64_t packed = 0; // the key in one number, while sorting
+        bool operator<(const Gathered& o) const { return key != o.key ? key < o.key : index < o.index; }
+    };
+    struct Approach {
+        PairKey key;
+        std::uint32_t order = 0;
+        Vec2 velocity{};
+        bool operator<(const Approach& o) const { return key != o.key ? key < o.key : order < o.order; }
+    };
+
     static PairKey KeyOf(const Collider& a, const Collider& b);
     static bool Eligible(const Collider& c);
-    PairState& Entry(PairMap& map, Collider& a, Collider& b, bool& aIsFirst);
+    static std::vector<Pair>::const_iterator Find(const std::vector<Pair>& pairs, const PairKey& key);
+    bool StillTouching(const PairKey& key) const {
+        return Find(m_touching.pairs, key) != m_touching.pairs.end();
+    }
+    const Approach* ApproachOf(const PairKey& key) const;
+    // Both move as one (one body, or one object without a body): they never pair.
+    static bool SameCarrier(const Collider& a, const Collider& b);
     static void AddPoints(PairState& state, const ContactPoint* points, int count);
     bool TestOwnPair(PairState& state) const;
+    void SortGathered();
     void RunOwnPass();
 
     void SendExits(std::vector<Ended>& ended);
-    void DeliverLive(const PairKey& key, Phase phase);
-    void Deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, const PairState& state,
-                 Phase phase, bool receiverIsFirst, const PairKey& key);
+    void DeliverLive(std::size_t at, const PairKey& key, Phase phase);
+    void Deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, bool trigger,
+                 std::span<const ContactPoint> points, Phase phase, bool receiverIsFirst, const PairKey& key);
     void CallHooks(SceneObject& target, const Ref<Collider>& receiver, const Ref<Collider>& other,
                    bool trigger, const Contact& contact, Phase phase);
 
     b2World& m_world;
-    PairMap m_touching; // as of the last dispatch
-    PairMap m_next;     // being gathered
-    PairMap m_own;      // pairs found by the own pass, kept between steps
+    PairList m_touching; // as of the last dispatch
+    PairList m_next;     // being gathered
+    PairMap m_own;       // pairs found by the own pass, kept between steps
+    std::vector<GatheredContact> m_gathered;
+    std::vector<const PairState*> m_ownGathered;
+    std::vector<Gathered> m_order;
     std::vector<Collider*> m_dirty;
-    std::unordered_map<PairKey, Vec2, PairKeyHash> m_approach; // first's velocity minus second's
+    std::vector<Approach> m_approach;  // first's velocity minus second's, sorted at dispatch
+    std::uint64_t m_touchingEdits = 0; // pairs ended outside a dispatch's walk (see DeliverLive)
     bool m_silent = false;
 };
 

@@ -186,6 +186,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_layer = c.Object().Layer();
     m_colliders.Insert(c);
     m_changed = true;
+    m_watchStale = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
@@ -198,6 +199,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     c.m_world = nullptr;
     c.m_built = false;
     m_changed = true;
+    m_watchStale = true;
     // Last: the exits run hooks, which may even enable the collider again.
     m_tracker.Forget(c, notify);
 }
@@ -208,6 +210,7 @@ void PhysicsWorld::EnsureNativeBody(Body& b) {
         b.m_registered = true;
         m_bodies.Insert(b);
         m_changed = true;
+        m_watchStale = true;
     }
     if (b.m_b2 != nullptr) {
         return;
@@ -263,6 +266,7 @@ void PhysicsWorld::RemoveBody(Body& b) {
     b.m_world = nullptr;
     MarkSubtree(b.Object());
     m_changed = true;
+    m_watchStale = true;
 }
 
 void PhysicsWorld::MarkSubtree(SceneObject& object) {
@@ -395,7 +399,7 @@ void PhysicsWorld::RefreshWatch() {
     for (const Collider* c : m_colliders) {
         m_watch.push_back({&c->Object(), c->m_layer});
     }
-    m_changed = false;
+    m_watchStale = false;
 }
 
 void PhysicsWorld::SyncScene(bool full) {
@@ -444,7 +448,10 @@ void PhysicsWorld::SyncScene(bool full) {
     for (Collider* c : m_colliders) {
         c->GetTransform().ClearChanged();
     }
-    RefreshWatch();
+    if (m_watchStale) {
+        RefreshWatch();
+    }
+    m_changed = false;
 }
 
 void PhysicsWorld::TeleportBody(Body& b) {
@@ -500,11 +507,18 @@ void PhysicsWorld::SyncCollider(Collider& c, bool full) {
         c.m_needsResolve = false;
     }
     if (c.m_hiddenOwner && moved) {
-        TeleportPlacement(c.Object());
+        if (c.m_owner != m_sharedStatic) {
+            TeleportPlacement(c.Object());
+        } else if (c.m_built && MapOf(c) != c.m_applied.map) {
+            // A collider that moves gets a body of its own object, so later moves only teleport
+            // that body (keeping its Box2D contacts) instead of rebuilding shapes on the shared one.
+            MovePlacementOut(c.Object());
+        }
     }
     const int layer = c.Object().Layer();
     if (layer != c.m_layer) {
         c.m_layer = layer;
+        m_watchStale = true;
         for (b2Fixture* f : c.m_fixtures) {
             f->Refilter();
         }
@@ -553,11 +567,12 @@ void PhysicsWorld::Reattach(Collider& c, Body* body) {
 }
 
 void PhysicsWorld::Detach(Collider& c) {
+    m_watchStale = true; // which body objects its colliders cover
     if (Body* body = c.m_body.Get()) {
         EraseItem(body->m_colliders, c);
         body->m_massDirty = true;
     }
-    if (c.m_hiddenOwner && c.m_owner != nullptr) {
+    if (c.m_hiddenOwner && c.m_owner != nullptr && c.m_owner != m_sharedStatic) {
         ReleasePlacement(c.Object());
     }
     c.m_body.Reset();
@@ -565,8 +580,21 @@ void PhysicsWorld::Detach(Collider& c) {
     c.m_hiddenOwner = false;
 }
 
-b2Body* PhysicsWorld::AcquirePlacement(const SceneObject& object) {
-    PlacementBody& p = m_placements[&object];
+b2Body* PhysicsWorld::SharedStatic() {
+    if (m_sharedStatic == nullptr) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        m_sharedStatic = m_world->CreateBody(&def);
+    }
+    return m_sharedStatic;
+}
+
+b2Body* PhysicsWorld::AcquirePlacement(const SceneObject& object, bool ownBody) {
+    auto found = m_placements.find(&object);
+    if (found == m_placements.end() && !ownBody) {
+        return SharedStatic();
+    }
+    PlacementBody& p = found != m_placements.end() ? found->second : m_placements[&object];
     if (p.body == nullptr) {
         const Transform& t = object.GetTransform();
         b2BodyDef def;
@@ -578,6 +606,19 @@ b2Body* PhysicsWorld::AcquirePlacement(const SceneObject& object) {
     }
     ++p.users;
     return p.body;
+}
+
+void PhysicsWorld::MovePlacementOut(const SceneObject& object) {
+    // Every collider of the object goes, so none of them is left on the shared body.
+    for (const auto& component : object.Components()) {
+        auto* c = dynamic_cast<Collider*>(component.get());
+        if (c == nullptr || c->m_world != this || !c->m_hiddenOwner || c->m_owner != m_sharedStatic) {
+            continue;
+        }
+        DestroyFixtures(*c);
+        c->m_owner = AcquirePlacement(object, true);
+        c->m_built = false;
+    }
 }
 
 void PhysicsWorld::ReleasePlacement(const SceneObject& object) {
@@ -640,7 +681,20 @@ void PhysicsWorld::Wake(Collider& c) {
     if (c.m_owner->GetType() == b2_dynamicBody) {
         c.m_owner->SetAwake(true);
     }
-    WakeAround(*c.m_owner);
+    if (c.m_owner != m_sharedStatic) {
+        WakeAround(*c.m_owner);
+        return;
+    }
+    // The shared body holds every unmoved collider without a body: only this one's neighbours.
+    auto own = [&c](const b2Fixture* f) { return ColliderOf(f) == &c; };
+    for (b2ContactEdge* e = c.m_owner->GetContactList(); e != nullptr; e = e->next) {
+        if (own(e->contact->GetFixtureA()) || own(e->contact->GetFixtureB())) {
+            e->other->SetAwake(true);
+        }
+    }
+    for (b2Fixture* f : c.m_fixtures) {
+        WakeOverlapping(*f);
+    }
 }
 
 void PhysicsWorld::WakeAround(b2Body& body) {
@@ -648,6 +702,16 @@ void PhysicsWorld::WakeAround(b2Body& body) {
     // keep the old touching state.
     for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
         e->other->SetAwake(true);
+    }
+    for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        WakeOverlapping(*f);
+    }
+}
+
+void PhysicsWorld::WakeOverlapping(const b2Fixture& fixture) {
+    // Only Body components make dynamic Box2D bodies: with none there is nothing to wake.
+    if (m_bodies.Size() == 0 || !fixture.GetBody()->IsEnabled()) {
+        return;
     }
     struct Waker : b2QueryCallback {
         bool ReportFixture(b2Fixture* f) override {
@@ -657,11 +721,7 @@ void PhysicsWorld::WakeAround(b2Body& body) {
             return true;
         }
     } waker;
-    for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        if (f->GetBody()->IsEnabled()) {
-            m_world->QueryAABB(&waker, f->GetAABB(0));
-        }
-    }
+    m_world->QueryAABB(&waker, fixture.GetAABB(0));
 }
 
 // --- the step ------------------------------------------------------------------------------
@@ -673,14 +733,6 @@ void PhysicsWorld::StepPhysics(Engine& /*engine*/, float step) {
     const_cast<b2ContactManager&>(m_world->GetContactManager()).FindNewContacts();
     m_world->Step(step, velocityIterations, positionIterations);
     WriteBack();
-    for (Body* b : m_bodies) {
-        if (b->m_b2 != nullptr && b->m_b2->GetType() == b2_kinematicBody && b->m_b2->IsAwake() &&
-            b->m_b2->IsEnabled()) {
-            for (Collider* c : b->m_colliders) {
-                m_tracker.MarkDirty(*c);
-            }
-        }
-    }
     m_tracker.Collect();
     m_tracker.Dispatch();
 }
@@ -690,6 +742,12 @@ void PhysicsWorld::WriteBack() {
         b2Body* n = b->m_b2;
         if (n == nullptr || !n->IsEnabled() || n->GetType() == b2_staticBody) {
             continue;
+        }
+        // A kinematic body Box2D moved: the own overlap pass looks at its colliders again.
+        if (n->GetType() == b2_kinematicBody && n->IsAwake()) {
+            for (Collider* c : b->m_colliders) {
+                m_tracker.MarkDirty(*c);
+            }
         }
         const b2Vec2 p = n->GetPosition();
         const float angle = n->GetAngle();

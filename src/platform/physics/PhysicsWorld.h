@@ -28,9 +28,10 @@ struct Affine2;
 // the collision matrix), step Box2D, write the moving bodies' poses into their transforms, then
 // gather the touching pairs and send the events (see ContactTracker).
 //
-// A collider without a body is placed on a static Box2D body of its own object; colliders of one
-// object (or of one body) never report each other. Only the physics layer clears a transform's
-// changed flag: it is how moves by the transform are noticed.
+// A collider without a body is placed by its object's transform: on one static Box2D body shared
+// by all such colliders until its object moves, then on a static body of its own object.
+// Colliders of one object (or of one body) never report each other. Only the physics layer clears a
+// transform's changed flag: it is how moves by the transform are noticed.
 class PhysicsWorld : public EngineModule {
 public:
     PhysicsWorld();
@@ -92,8 +93,11 @@ private:
     void Wake(Collider& collider);
     void WakeAround(b2Body& body);
     Affine2 MapOf(const Collider& collider) const;
-    b2Body* AcquirePlacement(const SceneObject& object);
+    b2Body* SharedStatic();
+    b2Body* AcquirePlacement(const SceneObject& object, bool ownBody = false);
+    void MovePlacementOut(const SceneObject& object);
     void ReleasePlacement(const SceneObject& object);
+    void WakeOverlapping(const b2Fixture& fixture);
     void WriteBack();
     void MarkSubtree(SceneObject& object);
     bool AnythingMoved() const;
@@ -128,10 +132,14 @@ private:
 
     Registry<Collider> m_colliders;
     Registry<Body> m_bodies;
+    // Colliders without a body sit on one shared static body at the origin, their shapes in
+    // world space; an object whose transform moves one of them gets a placement body of its own.
+    b2Body* m_sharedStatic = nullptr;
     std::unordered_map<const SceneObject*, PlacementBody> m_placements;
     std::uint64_t m_matrixVersion = 0;
     std::uint64_t m_syncStamp = 0;
     std::vector<Watch> m_watch;
+    bool m_watchStale = true; // registrations or layers changed since m_watch was made
     bool m_changed = true;
 };
 
