@@ -36,6 +36,18 @@ inline void BlendPixel(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned 
                     static_cast<std::uint8_t>(outB), static_cast<std::uint8_t>(std::min(outA, 255u)));
 }
 
+// BlendPixel without its shortcuts, which give the same pixel at alpha 0 and 255: no branches,
+// for loops that blend a different alpha at every pixel.
+inline void BlendAlways(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned a) {
+    const Pixel d = dst;
+    const unsigned ia = 255u - a;
+    const unsigned outR = Div255(r * a + (d & 0xffu) * ia);
+    const unsigned outG = Div255(g * a + ((d >> 8u) & 0xffu) * ia);
+    const unsigned outB = Div255(b * a + ((d >> 16u) & 0xffu) * ia);
+    const unsigned outA = std::min(a + Div255((d >> 24u) * ia), 255u);
+    dst = outR | (outG << 8u) | (outB << 16u) | (outA << 24u);
+}
+
 // BlendPixel for one colour over a run of pixels, 0 < a < 255: no branches, so the compiler
 // can paint several pixels per step.
 void BlendRun(Pixel* dst, int count, unsigned r, unsigned g, unsigned b, unsigned a) {
@@ -513,7 +525,7 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
                 for (int k = from; k < to; ++k) {
                     const Pixel p = src[ClampIndex(static_cast<int>(walk.Column(k)), tw)];
                     if (mask) {
-                        BlendPixel(row[k], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
+                        BlendAlways(row[k], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
                     } else {
                         BlendPixel(row[k], (PixelR(p) * tintR) >> 8u, (PixelG(p) * tintG) >> 8u,
                                    (PixelB(p) * tintB) >> 8u, (PixelA(p) * tintA) >> 8u);
@@ -551,7 +563,7 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
                     const unsigned top = (r0[x0] >> 24u) * (256u - tx) + (r0[x1] >> 24u) * tx;
                     const unsigned bottom = (r1[x0] >> 24u) * (256u - tx) + (r1[x1] >> 24u) * tx;
                     const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
-                    BlendPixel(row[k], solidR, solidG, solidB, (a * tintA) >> 8u);
+                    BlendAlways(row[k], solidR, solidG, solidB, (a * tintA) >> 8u);
                 }
             };
             edge(found.visible.first, found.opaque.first);
