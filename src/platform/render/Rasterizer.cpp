@@ -922,13 +922,27 @@ void Rasterizer::Paint(RasterWorkers* workers) {
     // several bands per thread, so a thread that finishes early takes another
     const int bands = std::clamp(threads == 1 ? 1 : threads * 4, 1, std::max(1, height));
     const int rowsPerBand = (height + bands - 1) / bands;
+    // Each band's calls, in order, listed once here rather than every band testing every call.
+    m_bandCommands.resize(static_cast<std::size_t>(bands));
+    for (std::vector<std::uint32_t>& list : m_bandCommands) {
+        list.clear();
+    }
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        const PixelRect& area = m_commandAreas[i];
+        if (area.y1 <= area.y0) {
+            continue;
+        }
+        const int first = std::clamp(area.y0 / rowsPerBand, 0, bands - 1);
+        const int last = std::clamp((area.y1 - 1) / rowsPerBand, 0, bands - 1);
+        for (int band = first; band <= last; ++band) {
+            m_bandCommands[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
     auto paintBand = [&](int band) {
         const PixelRect rows{0, band * rowsPerBand, m_target->Width(),
                              std::min(height, (band + 1) * rowsPerBand)};
-        for (std::size_t i = 0; i < m_commands.size(); ++i) {
-            if (m_commandAreas[i].y0 < rows.y1 && m_commandAreas[i].y1 > rows.y0) {
-                std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, m_commands[i].job);
-            }
+        for (const std::uint32_t i : m_bandCommands[static_cast<std::size_t>(band)]) {
+            std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, m_commands[i].job);
         }
     };
     if (workers != nullptr) {
