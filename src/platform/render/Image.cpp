@@ -27,12 +27,49 @@ void Image::Resize(int width, int height, Pixel fill) {
     m_width = std::max(0, width);
     m_height = std::max(0, height);
     m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill);
-    m_levels.reset();
+    Changed();
 }
 
 void Image::Fill(Pixel p) {
     std::fill(m_pixels.begin(), m_pixels.end(), p);
+    Changed();
+}
+
+void Image::Changed() {
     m_levels.reset();
+    m_alphaRows.reset();
+}
+
+const std::vector<AlphaRow>& Image::AlphaRows() const {
+    if (!m_alphaRows) {
+        auto rows = std::make_shared<std::vector<AlphaRow>>(static_cast<std::size_t>(m_height));
+        for (int y = 0; y < m_height; ++y) {
+            const Pixel* row = Row(y);
+            AlphaRow& out = (*rows)[static_cast<std::size_t>(y)];
+            out.first = m_width;
+            int runStart = -1;
+            for (int x = 0; x < m_width; ++x) {
+                const unsigned a = PixelA(row[x]);
+                if (a != 0u) {
+                    out.first = std::min(out.first, x);
+                    out.last = x;
+                }
+                if (a == 255u) {
+                    if (runStart < 0) {
+                        runStart = x;
+                    }
+                    if (x + 1 - runStart > out.opaqueEnd - out.opaqueBegin) {
+                        out.opaqueBegin = runStart;
+                        out.opaqueEnd = x + 1;
+                    }
+                } else {
+                    runStart = -1;
+                }
+            }
+        }
+        m_alphaRows = std::move(rows);
+    }
+    return *m_alphaRows;
 }
 
 int Image::LevelCount() const {

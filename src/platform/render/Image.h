@@ -32,6 +32,17 @@ Rgba FromPixel(Pixel p);
 
 // An RGBA image with straight (not premultiplied) alpha. Rows run from the top of the picture
 // down, as in image files; drawing code converts from screen coordinates, whose y points up.
+// What one row of an image holds in alpha, for drawing that copies opaque texels and skips
+// transparent ones without reading them: the columns from the first to the last texel with any
+// alpha (first > last for a row with none), and the longest run of fully opaque texels
+// [opaqueBegin, opaqueEnd) (empty when there is none).
+struct AlphaRow {
+    int first = 0;
+    int last = -1;
+    int opaqueBegin = 0;
+    int opaqueEnd = 0;
+};
+
 class Image {
 public:
     Image() = default;
@@ -63,16 +74,20 @@ public:
     // True for white shapes whose alpha is all that counts (masks, glyphs): drawing reads the
     // alpha only and takes the colour from the tint.
     bool IsMask() const { return m_mask; }
+    // One entry per row, made once at first use like the levels (and with the same caveat).
+    const std::vector<AlphaRow>& AlphaRows() const;
     void SetMask(bool mask) { m_mask = mask; }
 
 private:
     void BuildLevels() const;
+    void Changed();
 
     int m_width = 0;
     int m_height = 0;
     bool m_mask = false;
     std::vector<Pixel> m_pixels;
     mutable std::shared_ptr<std::vector<Image>> m_levels;
+    mutable std::shared_ptr<const std::vector<AlphaRow>> m_alphaRows;
 };
 
 } // namespace varo

@@ -36,6 +36,18 @@ inline void BlendPixel(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned 
                     static_cast<std::uint8_t>(outB), static_cast<std::uint8_t>(std::min(outA, 255u)));
 }
 
+// BlendPixel without its shortcuts, which give the same pixel at alpha 0 and 255: no branches,
+// for loops that blend a different alpha at every pixel.
+inline void BlendAlways(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned a) {
+    const Pixel d = dst;
+    const unsigned ia = 255u - a;
+    const unsigned outR = Div255(r * a + (d & 0xffu) * ia);
+    const unsigned outG = Div255(g * a + ((d >> 8u) & 0xffu) * ia);
+    const unsigned outB = Div255(b * a + ((d >> 16u) & 0xffu) * ia);
+    const unsigned outA = std::min(a + Div255((d >> 24u) * ia), 255u);
+    dst = outR | (outG << 8u) | (outB << 16u) | (outA << 24u);
+}
+
 // BlendPixel for one colour over a run of pixels, 0 < a < 255: no branches, so the compiler
 // can paint several pixels per step.
 void BlendRun(Pixel* dst, int count, unsigned r, unsigned g, unsigned b, unsigned a) {
@@ -359,28 +371,104 @@ void PaintRows(Image& target, const TriangleJob& t, const PixelRect& band) {
     }
 }
 
-// Inside and outside a shape whole runs of pixels read texels of one alpha. With the texture x
-// at `ux` (16.16, stepping `step` per pixel) the taps of the next pixel are columns ix and ix + 1
-// of rows r0 and r1: this counts the pixels, up to `limit`, whose taps all have alpha `alpha`,
-// by following that run of texel columns. 0 when the next pixel's taps differ (or are clamped).
-int AlphaRun(const Pixel* r0, const Pixel* r1, int tw, std::int64_t ux, std::int64_t step, int limit,
-             unsigned alpha) {
-    const auto ix = static_cast<int>(ux >> 16);
-    if (step <= 0 || ix < 0 || ix + 1 >= tw) {
-        return 0;
+// Beyond any texel column: stands for "no bound" on one side of a range of columns.
+constexpr std::int64_t kFarColumn = std::int64_t{1} << 40;
+
+// The texel column each pixel of a row reads: (start + k * step) >> 16 for the k-th pixel, in
+// 16.16 fixed point. Monotonic in k, so the pixels whose column lies in a range are one run,
+// worked out with a division instead of by testing every pixel.
+class ColumnWalk {
+public:
+    ColumnWalk(std::int64_t start, std::int64_t step, int count)
+        : m_start(start), m_step(step), m_count(count) {}
+
+    std::int64_t Fixed(int k) const { return m_start + static_cast<std::int64_t>(k) * m_step; }
+    std::int64_t Column(int k) const { return Fixed(k) >> 16; }
+    int Count() const { return m_count; }
+
+    // The pixels [begin, end) whose column lies in [lo, hi].
+    std::pair<int, int> Within(std::int64_t lo, std::int64_t hi) const {
+        int begin = 0;
+        int end = 0;
+        if (m_step >= 0) {
+            begin = FirstAtLeast(lo);
+            end = FirstAtLeast(hi + 1);
+        } else {
+            begin = FirstAtMost(hi);
+            end = FirstAtMost(lo - 1);
+        }
+        return {begin, std::max(begin, end)};
     }
-    auto holds = [&](int x) { return (r0[x] >> 24u) == alpha && (r1[x] >> 24u) == alpha; };
-    if (!holds(ix) || !holds(ix + 1)) {
-        return 0;
+
+private:
+    // The first pixel (count when none) whose column is at least `column`, the step being >= 0.
+    int FirstAtLeast(std::int64_t column) const {
+        const std::int64_t short_ = column * 65536 - m_start; // what the fixed point still lacks
+        if (short_ <= 0) {
+            return 0;
+        }
+        if (m_step == 0) {
+            return m_count;
+        }
+        return static_cast<int>(std::min<std::int64_t>(m_count, (short_ + m_step - 1) / m_step));
     }
-    int last = ix + 1;
-    while (last + 1 < tw && holds(last + 1)) {
-        ++last;
+    // The first pixel (count when none) whose column is at most `column`, the step being < 0.
+    int FirstAtMost(std::int64_t column) const {
+        const std::int64_t over = m_start - (column * 65536 + 65535);
+        if (over <= 0) {
+            return 0;
+        }
+        return static_cast<int>(std::min<std::int64_t>(m_count, (over - m_step - 1) / -m_step));
     }
-    // pixels k = 0, 1, ... read columns up to (ux + k * step) / 65536 + 1 <= last
-    const std::int64_t end = static_cast<std::int64_t>(last) << 16;
-    const std::int64_t count = (end - ux + step - 1) / step;
-    return static_cast<int>(std::min<std::int64_t>(count, limit));
+
+    std::int64_t m_start;
+    std::int64_t m_step;
+    int m_count;
+};
+
+// The pixels of a row that read texels of rows `a` and `b` (the same row for nearest sampling):
+// `visible` where any tap may have alpha, `opaque` (within it) where every tap is fully opaque.
+// Pixels outside `visible` read only transparent texels and are skipped. Taps are clamped to
+// the texture, as the sampling clamps them: a bound at the texture's edge is no bound.
+// Rows of at most this many pixels are painted pixel by pixel.
+constexpr int kShortRow = 12;
+
+struct RowRuns {
+    std::pair<int, int> visible;
+    std::pair<int, int> opaque;
+};
+
+RowRuns FindRowRuns(const ColumnWalk& walk, const AlphaRow& a, const AlphaRow& b, int tw, bool bilinear) {
+    RowRuns runs;
+    if (walk.Count() <= kShortRow) {
+        // cheaper to read every pixel's taps than to look for runs
+        runs.visible = {0, walk.Count()};
+        runs.opaque = {walk.Count(), walk.Count()};
+        return runs;
+    }
+    // with bilinear taps a pixel at column x reads x and x + 1
+    const int reach = bilinear ? 1 : 0;
+    const int first = std::min(a.first, b.first);
+    const int last = std::max(a.last, b.last);
+    if (first > last) {
+        runs.visible = {0, 0};
+        runs.opaque = {0, 0};
+        return runs;
+    }
+    runs.visible = walk.Within(first == 0 ? -kFarColumn : first - reach, last == tw - 1 ? kFarColumn : last);
+    runs.opaque = {runs.visible.second, runs.visible.second};
+    const int solidFirst = std::max(a.opaqueBegin, b.opaqueBegin);
+    const int solidLast = std::min(a.opaqueEnd, b.opaqueEnd) - 1;
+    if (a.opaqueBegin < a.opaqueEnd && b.opaqueBegin < b.opaqueEnd && solidFirst <= solidLast) {
+        const auto [begin, end] = walk.Within(solidFirst == 0 ? -kFarColumn : solidFirst,
+                                              solidLast == tw - 1 ? kFarColumn : solidLast - reach);
+        const int from = std::max(begin, runs.visible.first);
+        const int to = std::min(end, runs.visible.second);
+        if (from < to) {
+            runs.opaque = {from, to};
+        }
+    }
+    return runs;
 }
 
 struct Channels {
@@ -394,7 +482,8 @@ struct Channels {
 // stepped in fixed point along each row.
 struct QuadJob {
     PixelRect rect;
-    const Image* texture; // the level drawn
+    const Image* texture;                   // the level drawn
+    const std::vector<AlphaRow>* alphaRows; // of that level
     bool bilinear;
     Channels solid; // the colour of a mask
     Channels tint;  // 0..256 factors
@@ -407,11 +496,11 @@ struct QuadJob {
 
 void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
     const Image& tex = *q.texture;
+    const std::vector<AlphaRow>& alphaRows = *q.alphaRows;
     const int tw = tex.Width();
     const int th = tex.Height();
     const int i0 = q.rect.x0;
-    const int i1 = q.rect.x1;
-    const std::int64_t fixedStep = q.fixedStep;
+    const ColumnWalk walk(q.fixedStart, q.fixedStep, q.rect.Width());
     const unsigned solidR = q.solid.r;
     const unsigned solidG = q.solid.g;
     const unsigned solidB = q.solid.b;
@@ -419,58 +508,72 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
     const unsigned tintG = q.tint.g;
     const unsigned tintB = q.tint.b;
     const unsigned tintA = q.tint.a;
+    // the alpha of a fully opaque texel of a mask, once tinted
+    const unsigned solidA = (255u * tintA) >> 8u;
+    const bool mask = tex.IsMask();
     const int j0 = std::max(q.rect.y0, band.y0);
     const int j1 = std::min(q.rect.y1, band.y1);
     for (int j = j0; j < j1; ++j) {
         const float vv = q.vTop + (static_cast<float>(j) + 0.5f - q.top) * q.dvdy;
-        Pixel* row = target.Row(j);
-        std::int64_t ux = q.fixedStart;
+        Pixel* row = target.Row(j) + i0;
         if (!q.bilinear) {
-            const Pixel* src = tex.Row(ClampIndex(FloorToInt(vv * static_cast<float>(th)), th));
-            for (int i = i0; i < i1; ++i, ux += fixedStep) {
-                const Pixel p = src[ClampIndex(static_cast<int>(ux >> 16), tw)];
-                if (tex.IsMask()) {
-                    BlendPixel(row[i], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
-                } else {
-                    BlendPixel(row[i], (PixelR(p) * tintR) >> 8u, (PixelG(p) * tintG) >> 8u,
-                               (PixelB(p) * tintB) >> 8u, (PixelA(p) * tintA) >> 8u);
+            const int ty = ClampIndex(FloorToInt(vv * static_cast<float>(th)), th);
+            const Pixel* src = tex.Row(ty);
+            const AlphaRow& runs = alphaRows[static_cast<std::size_t>(ty)];
+            const RowRuns found = FindRowRuns(walk, runs, runs, tw, false);
+            auto texels = [&](int from, int to) {
+                for (int k = from; k < to; ++k) {
+                    const Pixel p = src[ClampIndex(static_cast<int>(walk.Column(k)), tw)];
+                    if (mask) {
+                        BlendAlways(row[k], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
+                    } else {
+                        BlendPixel(row[k], (PixelR(p) * tintR) >> 8u, (PixelG(p) * tintG) >> 8u,
+                                   (PixelB(p) * tintB) >> 8u, (PixelA(p) * tintA) >> 8u);
+                    }
                 }
+            };
+            if (mask) {
+                texels(found.visible.first, found.opaque.first);
+                PaintRun(row + found.opaque.first, found.opaque.second - found.opaque.first, solidR, solidG,
+                         solidB, solidA);
+                texels(found.opaque.second, found.visible.second);
+            } else {
+                texels(found.visible.first, found.visible.second);
             }
             continue;
         }
         const float fy = vv * static_cast<float>(th) - 0.5f;
         const int iy = FloorToInt(fy);
         const auto ty = static_cast<unsigned>((fy - static_cast<float>(iy)) * 256.0f);
-        const Pixel* r0 = tex.Row(ClampIndex(iy, th));
-        const Pixel* r1 = tex.Row(ClampIndex(iy + 1, th));
-        if (tex.IsMask()) {
+        const int y0 = ClampIndex(iy, th);
+        const int y1 = ClampIndex(iy + 1, th);
+        const Pixel* r0 = tex.Row(y0);
+        const Pixel* r1 = tex.Row(y1);
+        const RowRuns found = FindRowRuns(walk, alphaRows[static_cast<std::size_t>(y0)],
+                                          alphaRows[static_cast<std::size_t>(y1)], tw, true);
+        if (mask) {
             // a white shape: only its alpha is read, the colour is the tint
-            const unsigned solidA = (255u * tintA) >> 8u;
-            for (int i = i0; i < i1; ++i, ux += fixedStep) {
-                const int ix = static_cast<int>(ux >> 16);
-                const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
-                const int x0 = ClampIndex(ix, tw);
-                const int x1 = ClampIndex(ix + 1, tw);
-                const unsigned a00 = r0[x0] >> 24u;
-                const unsigned a01 = r0[x1] >> 24u;
-                const unsigned a10 = r1[x0] >> 24u;
-                const unsigned a11 = r1[x1] >> 24u;
-                if ((a00 & a01 & a10 & a11) == 255u || (a00 | a01 | a10 | a11) == 0u) {
-                    if (const int run = AlphaRun(r0, r1, tw, ux, fixedStep, i1 - i, a00); run > 0) {
-                        PaintRun(row + i, run, solidR, solidG, solidB, a00 == 0u ? 0u : solidA);
-                        i += run - 1;
-                        ux += static_cast<std::int64_t>(run - 1) * fixedStep;
-                        continue;
-                    }
+            auto edge = [&](int from, int to) {
+                for (int k = from; k < to; ++k) {
+                    const std::int64_t ux = walk.Fixed(k);
+                    const int ix = static_cast<int>(ux >> 16);
+                    const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
+                    const int x0 = ClampIndex(ix, tw);
+                    const int x1 = ClampIndex(ix + 1, tw);
+                    const unsigned top = (r0[x0] >> 24u) * (256u - tx) + (r0[x1] >> 24u) * tx;
+                    const unsigned bottom = (r1[x0] >> 24u) * (256u - tx) + (r1[x1] >> 24u) * tx;
+                    const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
+                    BlendAlways(row[k], solidR, solidG, solidB, (a * tintA) >> 8u);
                 }
-                const unsigned top = a00 * (256u - tx) + a01 * tx;
-                const unsigned bottom = a10 * (256u - tx) + a11 * tx;
-                const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
-                BlendPixel(row[i], solidR, solidG, solidB, (a * tintA) >> 8u);
-            }
+            };
+            edge(found.visible.first, found.opaque.first);
+            PaintRun(row + found.opaque.first, found.opaque.second - found.opaque.first, solidR, solidG,
+                     solidB, solidA);
+            edge(found.opaque.second, found.visible.second);
             continue;
         }
-        for (int i = i0; i < i1; ++i, ux += fixedStep) {
+        for (int k = found.visible.first; k < found.visible.second; ++k) {
+            const std::int64_t ux = walk.Fixed(k);
             const int ix = static_cast<int>(ux >> 16);
             const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
             const int x0 = ClampIndex(ix, tw);
@@ -500,12 +603,12 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
                 std::uint64_t sr = 0;
                 std::uint64_t sg = 0;
                 std::uint64_t sb = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const std::uint64_t wa = static_cast<std::uint64_t>(w[k]) * (p[k] >> 24u);
+                for (int n = 0; n < 4; ++n) {
+                    const std::uint64_t wa = static_cast<std::uint64_t>(w[n]) * (p[n] >> 24u);
                     sa += wa;
-                    sr += wa * PixelR(p[k]);
-                    sg += wa * PixelG(p[k]);
-                    sb += wa * PixelB(p[k]);
+                    sr += wa * PixelR(p[n]);
+                    sg += wa * PixelG(p[n]);
+                    sb += wa * PixelB(p[n]);
                 }
                 if (sa == 0) {
                     continue;
@@ -515,7 +618,7 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
                 b = static_cast<unsigned>(sb / sa);
                 a = static_cast<unsigned>(sa >> 16u);
             }
-            BlendPixel(row[i], (r * tintR) >> 8u, (g * tintG) >> 8u, (b * tintB) >> 8u, (a * tintA) >> 8u);
+            BlendPixel(row[k], (r * tintR) >> 8u, (g * tintG) >> 8u, (b * tintB) >> 8u, (a * tintA) >> 8u);
         }
     }
 }
@@ -747,6 +850,7 @@ bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
     QuadJob job{};
     job.rect = {i0, j0, i1, j1};
     job.texture = &tex;
+    job.alphaRows = &tex.AlphaRows();
     job.bilinear = bilinear;
     job.solid = {solidR, solidG, solidB, 255u};
     job.tint = {tintR, tintG, tintB, tintA};
@@ -818,13 +922,27 @@ void Rasterizer::Paint(RasterWorkers* workers) {
     // several bands per thread, so a thread that finishes early takes another
     const int bands = std::clamp(threads == 1 ? 1 : threads * 4, 1, std::max(1, height));
     const int rowsPerBand = (height + bands - 1) / bands;
+    // Each band's calls, in order, listed once here rather than every band testing every call.
+    m_bandCommands.resize(static_cast<std::size_t>(bands));
+    for (std::vector<std::uint32_t>& list : m_bandCommands) {
+        list.clear();
+    }
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        const PixelRect& area = m_commandAreas[i];
+        if (area.y1 <= area.y0) {
+            continue;
+        }
+        const int first = std::clamp(area.y0 / rowsPerBand, 0, bands - 1);
+        const int last = std::clamp((area.y1 - 1) / rowsPerBand, 0, bands - 1);
+        for (int band = first; band <= last; ++band) {
+            m_bandCommands[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
     auto paintBand = [&](int band) {
         const PixelRect rows{0, band * rowsPerBand, m_target->Width(),
                              std::min(height, (band + 1) * rowsPerBand)};
-        for (std::size_t i = 0; i < m_commands.size(); ++i) {
-            if (m_commandAreas[i].y0 < rows.y1 && m_commandAreas[i].y1 > rows.y0) {
-                std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, m_commands[i].job);
-            }
+        for (const std::uint32_t i : m_bandCommands[static_cast<std::size_t>(band)]) {
+            std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, m_commands[i].job);
         }
     };
     if (workers != nullptr) {

@@ -3,6 +3,7 @@
 #include "platform/Math.h"
 #include "platform/render/Image.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace varo {
@@ -86,6 +87,7 @@ private:
     bool m_recording = false;
     std::vector<Command> m_commands;
     std::vector<PixelRect> m_commandAreas; // beside the calls, so a band skips others' quickly
+    std::vector<std::vector<std::uint32_t>> m_bandCommands; // per band, the calls that reach it
 };
 
 } // namespace varo
