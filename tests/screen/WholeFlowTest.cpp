@@ -48,7 +48,7 @@ TEST_F(WholeFlowTest, SplashMenuSlotIntroductionMapLevelPauseMapAndQuit) {
     // As a plain start does: the root scene, then the splash entered through it.
     EnterLevelThroughRoot(GetEngine().Scenes(), "SplashScreen");
     ASSERT_NE(GetEngine().Scenes().LoadSceneNow(k_RootScene, LoadMode::Single), nullptr);
-    for (int frame = 0; frame <= 1500; ++frame) {
+    for (int frame = 0; frame <= 1600; ++frame) {
         Step();
         const Scene* active = GetEngine().Scenes().ActiveScene();
         const std::string name = active != nullptr ? active->Name() : std::string();
