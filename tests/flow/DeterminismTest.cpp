@@ -6,6 +6,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderModule.h"
 #include "support/EngineFixture.h"
+#include "support/HeadlessRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,12 +84,7 @@ protected:
 
     Run PlayLevel() {
         Engine& engine = GetEngine();
-        InputModule& input = engine.AddModule(std::make_unique<InputModule>());
-        RenderModule& render =
-            engine.AddModule(std::make_unique<RenderModule>(std::make_unique<OffscreenBackend>(1280, 720)));
-        render.SetWorldDrawn(false);
-        render.SetInterfaceDrawn(false);
-        engine.AddModule(std::make_unique<AudioModule>(std::make_unique<SilentAudioDevice>()));
+        InputModule& input = AddHeadlessRunModules(engine);
         std::string error;
         auto timeline = InputTimeline::Load(kTimeline, error);
         EXPECT_TRUE(timeline) << error;

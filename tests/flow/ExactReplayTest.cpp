@@ -7,6 +7,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderModule.h"
 #include "support/EngineFixture.h"
+#include "support/HeadlessRun.h"
 
 #include <algorithm>
 #include <array>
@@ -37,12 +38,7 @@ protected:
     // `deltas`: the window's frame times, taken in turn (empty: a headless run).
     Run Play(const InputTimeline& timeline, const std::vector<float>& deltas) {
         Engine& engine = GetEngine();
-        InputModule& input = engine.AddModule(std::make_unique<InputModule>());
-        RenderModule& render =
-            engine.AddModule(std::make_unique<RenderModule>(std::make_unique<OffscreenBackend>(1280, 720)));
-        render.SetWorldDrawn(false);
-        render.SetInterfaceDrawn(false);
-        engine.AddModule(std::make_unique<AudioModule>(std::make_unique<SilentAudioDevice>()));
+        InputModule& input = AddHeadlessRunModules(engine);
         input.Play(timeline, true);
         input.StartRecording();
         EnterLevelThroughRoot(engine.Scenes(), "W01_Level01");

@@ -7,6 +7,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderModule.h"
 #include "support/EngineFixture.h"
+#include "support/HeadlessRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,12 +57,7 @@ TEST_P(LevelSolution, FinishesTheLevel) {
         timeline->end.value_or(0), timeline->events.empty() ? 0 : timeline->events.back().first + 1);
 
     Engine& engine = GetEngine();
-    InputModule& input = engine.AddModule(std::make_unique<InputModule>());
-    RenderModule& render =
-        engine.AddModule(std::make_unique<RenderModule>(std::make_unique<OffscreenBackend>(1280, 720)));
-    render.SetWorldDrawn(false);
-    render.SetInterfaceDrawn(false);
-    engine.AddModule(std::make_unique<AudioModule>(std::make_unique<SilentAudioDevice>()));
+    InputModule& input = AddHeadlessRunModules(engine);
     input.Play(std::move(*timeline), true);
     EnterLevelThroughRoot(engine.Scenes(), level);
     ASSERT_NE(engine.Scenes().LoadSceneNow(k_RootScene), nullptr);
