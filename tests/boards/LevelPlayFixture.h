@@ -4,15 +4,20 @@
 #include "boards/VaroPainter2.h"
 #include "flow/VaroManageLevels.h"
 #include "hero/VaroHero.h"
+#include "hero/VaroPower.h"
+#include "hero/VaroPowerZone.h"
 #include "platform/SceneManager.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/Key.h"
 #include "support/EngineFixture.h"
 #include "support/InputEvents.h"
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace varo::test {
 
@@ -76,6 +81,41 @@ protected:
         Key(Key::RightArrow, false);
         Step();
         return ok;
+    }
+
+    // Chooses the power through its bar button, then presses, holds and releases on `at`.
+    void Paint(VaroPower power, Vec3 at) {
+        SceneObject* button = painter->PowerButton(power).rootPower.Get();
+        ASSERT_NE(button, nullptr) << PowerName(power);
+        ASSERT_TRUE(button->ActiveInHierarchy()) << PowerName(power) << " is not on the bar";
+        button->GetComponent<VaroPowerButton>()->Press();
+        painter->OnSelectDown(at);
+        painter->OnSelectStay(at);
+        painter->OnSelectUp(at);
+    }
+
+    // Waits for the board's paint mode, paints its zones, checks each one stands and the board's
+    // counts are used up, then plays the board.
+    void PaintAndPlay(const std::string& board, std::initializer_list<std::pair<VaroPower, Vec3>> zones) {
+        ASSERT_EQ(Current(), board);
+        ASSERT_TRUE(StepUntil([&] { return painter->IsPaintActive(); }, 300, "paint mode"));
+        for (const auto& [power, at] : zones) {
+            Paint(power, at);
+        }
+        Step();
+        for (const auto& [power, at] : zones) {
+            const auto wanted = std::count_if(zones.begin(), zones.end(),
+                                              [&](const auto& zone) { return zone.first == power; });
+            EXPECT_EQ(VaroPowerZone::GetPowerQt(power), wanted) << board << " " << PowerName(power);
+            EXPECT_EQ(painter->CurrentPowers().GetPower(power), 0)
+                << board << " " << PowerName(power) << " left";
+        }
+        painter->OnStartClick();
+        ASSERT_FALSE(painter->IsPaintActive()) << board;
+        Step();
+    }
+    void PaintAndPlay(const std::string& board, VaroPower power, Vec3 at) {
+        PaintAndPlay(board, {{power, at}});
     }
 
     VaroPainter2* painter = nullptr;

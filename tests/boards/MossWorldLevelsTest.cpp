@@ -32,23 +32,6 @@ protected:
     }
     bool In(VaroPower power) const { return hero->CurrentPowerAtPosition() == power; }
 
-    void PaintAndPlay(const std::string& board, std::initializer_list<std::pair<VaroPower, Vec3>> zones) {
-        ASSERT_EQ(Current(), board);
-        ASSERT_TRUE(StepUntil([&] { return painter->IsPaintActive(); }, 300, "paint mode"));
-        for (const auto& [power, at] : zones) {
-            SceneObject* button = painter->PowerButton(power).rootPower.Get();
-            ASSERT_NE(button, nullptr) << board << " " << PowerName(power);
-            button->GetComponent<VaroPowerButton>()->Press();
-            painter->OnSelectDown(at);
-            painter->OnSelectStay(at);
-            painter->OnSelectUp(at);
-            EXPECT_EQ(painter->CurrentPowers().GetPower(power), 0) << board << " " << PowerName(power);
-        }
-        Step();
-        painter->OnStartClick();
-        ASSERT_FALSE(painter->IsPaintActive());
-        Step();
-    }
     // Runs right into a zone of `power` and presses the action there.
     void FireIn(VaroPower power, float pastX) {
         Key(Key::RightArrow, true);

@@ -74,26 +74,6 @@ protected:
     }
     static float EnemyX(const VaroEnemy& e) { return e.GetTransform().Position().x; }
     static bool FacingRight(const VaroEnemy& e) { return e.GetTransform().LocalScale().x > 0.0f; }
-
-    void PaintAndPlay(const std::string& board, std::initializer_list<std::pair<VaroPower, Vec3>> zones) {
-        ASSERT_EQ(Current(), board);
-        ASSERT_TRUE(painter->IsPaintActive());
-        for (const auto& [power, at] : zones) {
-            SceneObject* button = painter->PowerButton(power).rootPower.Get();
-            ASSERT_NE(button, nullptr) << PowerName(power);
-            button->GetComponent<VaroPowerButton>()->Press();
-            painter->OnSelectDown(at);
-            painter->OnSelectStay(at);
-            painter->OnSelectUp(at);
-        }
-        Step();
-        for (const auto& [power, at] : zones) {
-            EXPECT_EQ(VaroPowerZone::GetPowerQt(power), 1) << board << " " << PowerName(power);
-        }
-        painter->OnStartClick();
-        ASSERT_FALSE(painter->IsPaintActive());
-        Step();
-    }
 };
 
 TEST_F(EnemyLevelPlayTest, ABarrierBreaksTheChargerAndDematerialisedTheHeroLetsTheNextOnePass) {

@@ -38,21 +38,6 @@ protected:
         return o != nullptr ? o->GetComponent<T>() : nullptr;
     }
 
-    void PaintAndPlay(const std::string& board, std::initializer_list<std::pair<VaroPower, Vec3>> zones) {
-        ASSERT_EQ(Current(), board);
-        ASSERT_TRUE(painter->IsPaintActive());
-        for (const auto& [power, at] : zones) {
-            painter->PowerButton(power).rootPower->GetComponent<VaroPowerButton>()->Press();
-            painter->OnSelectDown(at);
-            painter->OnSelectStay(at);
-            painter->OnSelectUp(at);
-            EXPECT_EQ(painter->CurrentPowers().GetPower(power), 0) << PowerName(power) << " not painted";
-        }
-        Step();
-        painter->OnStartClick();
-        ASSERT_FALSE(painter->IsPaintActive());
-        Step();
-    }
     // Runs right until the condition holds.
 };
 

@@ -27,20 +27,6 @@ protected:
         SceneObject* o = root != nullptr ? root->FindChild(path) : nullptr;
         return o != nullptr ? o->GetComponent<T>() : nullptr;
     }
-    // Paints one zone of `power` at `at` (through its bar button), then leaves paint mode.
-    void PaintAndPlay(const std::string& board, VaroPower power, Vec3 at) {
-        ASSERT_EQ(Current(), board);
-        ASSERT_TRUE(painter->IsPaintActive());
-        SceneObject* button = painter->PowerButton(power).rootPower.Get();
-        ASSERT_NE(button, nullptr);
-        button->GetComponent<VaroPowerButton>()->Press();
-        painter->OnSelectDown(at);
-        painter->OnSelectStay(at);
-        painter->OnSelectUp(at);
-        Step();
-        ASSERT_EQ(VaroPowerZone::GetPowerQt(power), 1) << board;
-        Play(board);
-    }
     void Play(const std::string& board) {
         ASSERT_EQ(Current(), board);
         ASSERT_TRUE(painter->IsPaintActive());

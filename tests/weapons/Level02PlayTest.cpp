@@ -36,20 +36,6 @@ protected:
             GetEngine().Scenes().GetSceneByName("W01_Level02")->FindPath("Level/" + std::string(post));
         return o != nullptr ? o->GetComponent<StandingBarrier>()->Current() : nullptr;
     }
-    void PaintAndPlay(const std::string& board, VaroPower power, Vec3 at) {
-        ASSERT_EQ(Current(), board);
-        ASSERT_TRUE(StepUntil([&] { return painter->IsPaintActive(); }, 300, "paint mode"));
-        SceneObject* button = painter->PowerButton(power).rootPower.Get();
-        ASSERT_NE(button, nullptr);
-        button->GetComponent<VaroPowerButton>()->Press();
-        painter->OnSelectDown(at);
-        painter->OnSelectStay(at);
-        painter->OnSelectUp(at);
-        Step();
-        ASSERT_EQ(VaroPowerZone::GetPowerQt(power), 1) << board;
-        painter->OnStartClick();
-        Step();
-    }
     // Runs right until the hero stands in a zone of `power`.
     void RunInto(VaroPower power) {
         Key(Key::RightArrow, true);
