@@ -103,7 +103,8 @@ protected:
             Paint(power, at);
         }
         Step();
-        for (const auto& [power, at] : zones) {
+        for (const auto& painted : zones) {
+            const VaroPower power = painted.first;
             const auto wanted = std::count_if(zones.begin(), zones.end(),
                                               [&](const auto& zone) { return zone.first == power; });
             EXPECT_EQ(VaroPowerZone::GetPowerQt(power), wanted) << board << " " << PowerName(power);
