@@ -10,6 +10,7 @@
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace varo {
 
@@ -29,9 +30,27 @@ std::string Demangle(const char* name) {
     return text;
 }
 
+// File names live as long as the program: a set's nodes never move, so components keep a
+// pointer into it.
+const std::string& InternFileName(std::string name) {
+    static std::mutex guard;
+    static auto& names = *new std::unordered_set<std::string>();
+    const std::lock_guard lock(guard);
+    return *names.insert(std::move(name)).first;
+}
+
 } // namespace
 
 Component::Component() = default;
+
+const std::string& Component::DataFile() const {
+    static const std::string none;
+    return m_dataFile ? *m_dataFile : none;
+}
+
+void Component::SetDataFile(std::string file) {
+    m_dataFile = file.empty() ? nullptr : &InternFileName(std::move(file));
+}
 
 Component::~Component() {
     MarkDead();

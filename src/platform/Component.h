@@ -93,8 +93,8 @@ public:
 
     // The scene or template file this component was read from (empty when made in code); errors
     // in its hooks name it.
-    const std::string& DataFile() const { return m_dataFile; }
-    void SetDataFile(std::string file) { m_dataFile = std::move(file); }
+    const std::string& DataFile() const;
+    void SetDataFile(std::string file);
 
 private:
     friend class SceneObject;
@@ -113,7 +113,9 @@ private:
     bool m_destroyedHookDone = false;
     std::uint8_t m_missingHooks = 0;
     std::uint8_t m_missingEventHooks = 0;
-    std::string m_dataFile;
+    // Interned: a level's components share a handful of file names, and the hook walk reads
+    // every component, so the name stays out of line.
+    const std::string* m_dataFile = nullptr;
 };
 
 } // namespace varo

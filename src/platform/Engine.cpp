@@ -87,11 +87,13 @@ void Engine::Enlist(Component& component) {
     const int order = component.m_executionOrder;
     // By creation number: a component enabled late still runs in the place of its creation.
     auto insert = [&](Schedule& schedule) {
-        std::vector<Entry>& entries = schedule.orders[order];
+        Bucket& bucket = schedule.orders[order];
         auto at =
-            std::upper_bound(entries.begin(), entries.end(), entry.sequence,
+            std::upper_bound(bucket.entries.begin(), bucket.entries.end(), entry.sequence,
                              [](std::uint64_t sequence, const Entry& e) { return sequence < e.sequence; });
-        entries.insert(at, entry);
+        const auto index = at - bucket.entries.begin();
+        bucket.entries.insert(at, entry);
+        bucket.components.insert(bucket.components.begin() + index, entry.component);
     };
     insert(m_physicsHooks);
     insert(m_frameHooks);
@@ -136,28 +138,44 @@ void Engine::RunFirstFrames() {
     }
 }
 
+void Engine::PruneBucket(Bucket& bucket, std::uint8_t bit) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < bucket.entries.size(); ++i) {
+        Entry& e = bucket.entries[i];
+        if (!e.life->alive || (e.component->m_missingHooks & bit)) {
+            continue;
+        }
+        if (kept != i) {
+            bucket.entries[kept] = std::move(e);
+            bucket.components[kept] = bucket.components[i];
+        }
+        ++kept;
+    }
+    bucket.entries.resize(kept);
+    bucket.components.resize(kept);
+}
+
 void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name) {
     const std::uint64_t goneAtStart = m_componentsGone;
     const bool stale = schedule.clearedUpTo != goneAtStart;
     // An entry's flag needs reading only if a component was freed since the schedule was last
     // cleared of them, or during this run.
     auto mayBeGone = [&] { return stale || m_componentsGone != goneAtStart; };
-    for (auto& [order, entries] : schedule.orders) {
+    for (auto& [order, bucket] : schedule.orders) {
         bool prune = false;
-        const std::size_t count = entries.size();
+        const std::size_t count = bucket.components.size();
         for (std::size_t i = 0; i < count; ++i) {
             // Long schedules outgrow the caches: the components some places on are fetched
             // while this one runs (both lines: a component's own fields follow the base's).
             if (constexpr std::size_t kAhead = 16; i + kAhead < count) {
-                const char* ahead = reinterpret_cast<const char*>(entries[i + kAhead].component);
+                const char* ahead = reinterpret_cast<const char*>(bucket.components[i + kAhead]);
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
             }
-            // Read through, not copied: a hook may enlist components (the vector may move), but
-            // entries are only erased below, so what `life` points at outlives the call.
-            const Lifetime* life = entries[i].life.get();
-            Component* component = entries[i].component;
-            if (mayBeGone() && !life->alive) {
+            // By index, not by iterator: a hook may enlist components (the vectors may move);
+            // entries are only erased below.
+            Component* component = bucket.components[i];
+            if (mayBeGone() && !bucket.entries[i].life->alive) {
                 prune = true;
                 continue;
             }
@@ -172,15 +190,21 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 !object->m_activeInHierarchy) {
                 continue;
             }
+            // The flag is held before the call: the call may shift the entries (enlisting), and
+            // only the flag tells whether `c` still exists afterwards.
+            const Lifetime* life = mayBeGone() ? bucket.entries[i].life.get() : nullptr;
             Guard(c, name, [&] { (c.*hook)(); });
-            if ((mayBeGone() && !life->alive) || (c.m_missingHooks & bit)) {
+            if (mayBeGone() && (life == nullptr || !life->alive)) {
+                // Freed, or perhaps freed: the pruning pass reads every flag.
+                prune = true;
+                continue;
+            }
+            if (c.m_missingHooks & bit) {
                 prune = true;
             }
         }
         if (prune) {
-            std::erase_if(entries, [bit](const Entry& e) {
-                return !e.life->alive || (e.component->m_missingHooks & bit);
-            });
+            PruneBucket(bucket, bit);
         }
     }
     // A stale run looked at every entry and pruned those freed before it began.

@@ -124,8 +124,14 @@ private:
         std::shared_ptr<Lifetime> life;
         std::uint64_t sequence; // the component's creation number, readable once it is gone
     };
+    // One execution order's hook list: the walk reads `components` (packed pointers) and looks
+    // at `entries`, index for index, only when something may have gone.
+    struct Bucket {
+        std::vector<Component*> components;
+        std::vector<Entry> entries;
+    };
     struct Schedule {
-        std::map<int, std::vector<Entry>> orders;
+        std::map<int, Bucket> orders;
         // No entry is of a component freed before this many were (m_componentsGone): while none
         // goes, the hooks run without looking at each entry's liveness flag.
         std::uint64_t clearedUpTo = 0;
@@ -134,6 +140,8 @@ private:
     void RunFirstFrames();
     // `forcedSteps`: a recorded frame's step count, run whatever the accumulator holds.
     void RunPhysics(std::optional<int> forcedSteps);
+    // Drops the entries of freed components and of classes without the hook, in both lists.
+    static void PruneBucket(Bucket& bucket, std::uint8_t bit);
     void RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name);
     void Enlist(Component& component);
     void RunDestroyQueue();

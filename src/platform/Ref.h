@@ -12,7 +12,9 @@ struct Lifetime {
 
 class Trackable {
 public:
-    Trackable() : m_lifetime(std::make_shared<Lifetime>()) {}
+    // The flag comes from a pool of its own, away from the objects it tracks: walks over many
+    // components then stride over components only.
+    Trackable();
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
 
@@ -32,7 +34,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {} // NOLINT: empty handle
+    Ref(std::nullptr_t) {}            // NOLINT: empty handle
     Ref(T* target) { Reset(target); } // NOLINT: handles are made from pointers freely
 
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varo::test {
@@ -141,6 +142,43 @@ TEST_F(FrameOrder, ANewcomerDestroyedAtOnceLeavesTheOthersInOrder) {
     Step();
     EXPECT_EQ(Calls("OnFirstFrame"), (Journal{"early", "late"}));
     EXPECT_EQ(Calls("OnFrame"), (Journal{"early", "late"}));
+}
+
+// The hook lists drop a component freed in the middle of a walk and components whose class
+// lacks the hook; the others keep their places, and one enabled afterwards still slots in by
+// creation.
+TEST_F(FrameOrder, DroppedEntriesLeaveTheOthersInTheirPlaces) {
+    struct Hookless : Component {};
+    struct Freer : HookRecorder {
+        using HookRecorder::HookRecorder;
+        SceneObject* victim = nullptr;
+        void OnFrame() override {
+            HookRecorder::OnFrame();
+            if (victim != nullptr) {
+                SceneObject::DestroyImmediate(std::exchange(victim, nullptr));
+            }
+        }
+    };
+    SceneObject& o = Make("A");
+    HookRecorder& late = o.AddComponent<HookRecorder>(&journal, "b");
+    late.SetEnabled(false);
+    o.AddComponent<Hookless>();
+    Freer& freer = o.AddComponent<Freer>(&journal, "freer");
+    o.AddComponent<Hookless>();
+    SceneObject& victim = Make("Victim");
+    victim.AddComponent<HookRecorder>(&journal, "victim");
+    o.AddComponent<HookRecorder>(&journal, "c");
+    Step(2);
+    freer.victim = &victim;
+    journal.clear();
+    Step();
+    EXPECT_EQ(Calls("OnFrame"), (Journal{"freer", "c"})) << "the freed one is skipped in its frame";
+    late.SetEnabled(true);
+    Step();
+    journal.clear();
+    Step(2);
+    EXPECT_EQ(Calls("OnFrame"), (Journal{"b", "freer", "c", "b", "freer", "c"}));
+    EXPECT_EQ(Calls("OnAfterFrame"), (Journal{"b", "freer", "c", "b", "freer", "c"}));
 }
 
 } // namespace
