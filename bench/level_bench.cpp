@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -76,9 +77,13 @@ void BM_LevelFrame(benchmark::State& state) {
         if (state.range(0) == 1) {
             RemoveInterface(engine);
         }
+        const std::uint64_t layoutsBefore = Canvas::LayoutRuns();
         for (auto _ : state) {
             engine.Frame();
         }
+        // A settled level lays nothing out again: a figure above 0 means a canvas changes.
+        state.counters["layouts"] = benchmark::Counter(
+            static_cast<double>(Canvas::LayoutRuns() - layoutsBefore), benchmark::Counter::kAvgIterations);
         state.SetLabel(state.range(0) == 1 ? "interface removed" : "with its interface");
     }
     std::error_code ignored;

@@ -40,12 +40,22 @@ void InputManager::DefineAxisInputs(std::string mouseX, std::string mouseY, std:
     s.joyX = Input::Resolve(s.joystickX);
     s.joyY = Input::Resolve(s.joystickY);
     s.defined = true;
+    s.axesCheckedMap = 0;
 }
 
 bool InputManager::AxesExist() {
-    const State& s = S();
-    return !s.defined || (Input::HasAxis(s.mouseAxisX) && Input::HasAxis(s.mouseAxisY) &&
-                          Input::HasAxis(s.joystickX) && Input::HasAxis(s.joystickY));
+    State& s = S();
+    if (!s.defined) {
+        return true;
+    }
+    // Looked up again only when the map changes: asked every frame.
+    const std::uint64_t map = Input::MapVersion();
+    if (s.axesCheckedMap != map) {
+        s.axesExist = Input::HasAxis(s.mouseAxisX) && Input::HasAxis(s.mouseAxisY) &&
+                      Input::HasAxis(s.joystickX) && Input::HasAxis(s.joystickY);
+        s.axesCheckedMap = map;
+    }
+    return s.axesExist;
 }
 
 InputDevice InputManager::GetDevice() {

@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "screen/InputDevice.h"
 
+#include <cstdint>
 #include <string>
 
 namespace varo {
@@ -42,6 +43,8 @@ private:
         InputDevice lastDevice = InputDevice::Touch;
         Vec3 lastMousePosition{};
         bool axisErrorLogged = false;
+        std::uint64_t axesCheckedMap = 0; // the map version axesExist was found under (0: none)
+        bool axesExist = false;
     };
     static State& S();
     static bool AxesExist();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -42,6 +43,13 @@ struct PadState {
     std::array<float, kPadAxisCount> axes{};
 };
 
+// Versions of the input map, unique in the process: a version seen under one engine never
+// names another engine's map.
+std::uint64_t NextMapVersion() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 struct State {
     std::vector<Edge> keys = std::vector<Edge>(kKeyTableSize);
     std::array<Edge, kMouseButtonCount> mouse{};
@@ -58,7 +66,7 @@ struct State {
     std::vector<float> smoothed; // per line of the map
     // Per resolved name: its lines in the map as of `linesVersion` (null: not looked up yet).
     std::vector<const std::vector<std::size_t>*> linesById;
-    std::uint64_t mapVersion = 1;
+    std::uint64_t mapVersion = NextMapVersion();
     std::uint64_t linesVersion = 0;
     std::optional<InputMap> map;
     std::set<std::string, std::less<>> warnedNames;
@@ -490,8 +498,12 @@ int Input::CursorRevision() {
 const InputMap& Input::Map() {
     return MapRef();
 }
+std::uint64_t Input::MapVersion() {
+    MapRef();
+    return S().mapVersion;
+}
 void Input::SetMap(InputMap map) {
-    ++S().mapVersion;
+    S().mapVersion = NextMapVersion();
     S().map = std::move(map);
     S().smoothed.assign(S().map->Entries().size(), 0.0f);
 }

@@ -101,6 +101,9 @@ public:
     // The input map (loaded from the data folder's input.json on first use).
     static const InputMap& Map();
     static void SetMap(InputMap map);
+    // Changes whenever the map does (never the same for two maps in one process): what was
+    // read from the map under one version holds while it stands.
+    static std::uint64_t MapVersion();
 
     // Frame steps, for the input module: clear this frame's edges, apply the events, then
     // advance the smoothed axes by the frame time.

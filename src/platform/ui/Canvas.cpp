@@ -584,4 +584,29 @@ CanvasGroup::State CanvasGroup::Combined(const SceneObject& object) {
     return Apply(parent != nullptr ? Combined(*parent) : State{}, object);
 }
 
+bool CanvasGroup::CombinedInteractable(const SceneObject& object) {
+    // From the object up: a group that is not interactable settles it; one that ignores the
+    // groups outside it ends the walk (the groups on its own object still count).
+    for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (!o->MayHaveComponent<CanvasGroup>()) {
+            continue;
+        }
+        bool outerIgnored = false;
+        for (const auto& c : o->Components()) {
+            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (g == nullptr || g->IsDestroyed() || !g->Enabled()) {
+                continue;
+            }
+            if (!g->interactable) {
+                return false;
+            }
+            outerIgnored = outerIgnored || g->ignoreOuterGroups;
+        }
+        if (outerIgnored) {
+            return true;
+        }
+    }
+    return true;
+}
+
 } // namespace varo

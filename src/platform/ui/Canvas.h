@@ -89,6 +89,9 @@ public:
     };
     // The combined effect of the enabled groups on `object` and above it.
     static State Combined(const SceneObject& object);
+    // Combined(object).interactable, without working out the rest: the controls ask it for
+    // their looks every frame.
+    static bool CombinedInteractable(const SceneObject& object);
     // The state of `object` given the state of its parent.
     static State Apply(const State& parent, const SceneObject& object);
 };

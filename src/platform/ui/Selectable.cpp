@@ -67,11 +67,11 @@ Rgba StateColors::ColorOf(VisualState state) const {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable && IsActiveAndEnabled() && CanvasGroup::Combined(Object()).interactable;
+    return interactable && IsActiveAndEnabled() && CanvasGroup::CombinedInteractable(Object());
 }
 
 VisualState Selectable::CurrentVisualState() const {
-    if (!interactable || !CanvasGroup::Combined(Object()).interactable) {
+    if (!interactable || !CanvasGroup::CombinedInteractable(Object())) {
         return VisualState::Disabled;
     }
     if (m_pressed && m_hovered) {
@@ -105,8 +105,15 @@ std::vector<Selectable*> Selectable::All() {
 }
 
 void Selectable::RefreshAllLooks() {
-    for (Selectable* s : All()) {
-        s->RefreshLook();
+    // Straight over the registry (by index: a look never adds a control, but stays safe if one
+    // did), in the order All() gives, without building the list each frame.
+    auto& registry = Registry();
+    std::erase_if(registry, [](const Ref<Selectable>& s) { return !s; });
+    for (std::size_t i = 0; i < registry.size(); ++i) {
+        Selectable* s = registry[i].Get();
+        if (s != nullptr && s->IsActiveAndEnabled()) {
+            s->RefreshLook();
+        }
     }
 }
 
