@@ -1,7 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,15 +11,41 @@ namespace varo {
 
 // The name of a class or library in a graph. Every instance, member type and enumeration value of
 // a class carries its names, so copies share one immutable text instead of each holding its own:
-// a copy costs a reference count, not an allocation.
+// a copy costs a reference count, not an allocation. An interned name costs not even that: its
+// text lives for the whole run in one table that every reader shares.
 class NrbfName {
 public:
     NrbfName() = default;
-    NrbfName(std::string text) : m_text(std::make_shared<const std::string>(std::move(text))) {}
+    NrbfName(std::string text);
     NrbfName(std::string_view text) : NrbfName(std::string(text)) {}
     NrbfName(const char* text) : NrbfName(std::string(text)) {}
 
-    const std::string& str() const { return m_text ? *m_text : Empty(); }
+    NrbfName(const NrbfName& other) noexcept : m_text(other.m_text) { Retain(); }
+    // A moved-from name is empty.
+    NrbfName(NrbfName&& other) noexcept : m_text(std::exchange(other.m_text, nullptr)) {}
+    NrbfName& operator=(const NrbfName& other) noexcept {
+        NrbfName copy(other);
+        std::swap(m_text, copy.m_text);
+        return *this;
+    }
+    NrbfName& operator=(NrbfName&& other) noexcept {
+        if (this != &other) {
+            Release();
+            m_text = std::exchange(other.m_text, nullptr);
+        }
+        return *this;
+    }
+    ~NrbfName() { Release(); }
+
+    // The name of `text` from the shared table, which keeps each distinct text once for the whole
+    // run. The table is bounded (kMaxInterned names, kMaxInternedBytes of text): past that, names
+    // are counted as usual.
+    static constexpr std::size_t kMaxInterned = 4096;
+    static constexpr std::size_t kMaxInternedBytes = std::size_t{1} << 20;
+    static NrbfName Interned(std::string_view text);
+    bool IsInterned() const { return m_text && m_text->interned; }
+
+    const std::string& str() const { return m_text ? m_text->text : Empty(); }
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
     bool empty() const { return str().empty(); }
@@ -40,12 +67,29 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const NrbfName& name);
 
 private:
-    static const std::string& Empty() {
-        static const std::string empty;
-        return empty;
+    // One immutable text and the number of names holding it; an interned text is never freed, so
+    // its names count nothing.
+    struct Text {
+        std::atomic<std::size_t> holders{1};
+        bool interned = false;
+        std::string text;
+    };
+
+    // Constant-initialised, so reading it needs no guard.
+    static const std::string& Empty() { return s_empty; }
+    static inline const std::string s_empty;
+    void Retain() const {
+        if (m_text && !m_text->interned) {
+            m_text->holders.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    void Release() {
+        if (m_text && !m_text->interned && m_text->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete m_text;
+        }
     }
 
-    std::shared_ptr<const std::string> m_text;
+    Text* m_text = nullptr; // null for the empty name
 };
 
 } // namespace varo

@@ -69,6 +69,7 @@ struct Node {
     enum class State : std::uint8_t { Unresolved, Resolving, Resolved };
     Kind kind = Kind::Class;
     State state = State::Unresolved;
+    bool referenced = false; // named by a reference: its value is kept for the others
     std::int32_t id = 0;
     std::size_t offset = 0;
     const Layout* layout = nullptr; // Class
@@ -369,11 +370,11 @@ bool Decoder::ReadPrimitive(NrbfPrimitive primitive, Slot& out) {
 bool Decoder::ReadLibrary() {
     const std::size_t start = m_pos - 1;
     std::int32_t id = 0;
-    std::string name;
-    if (!ReadI32(id) || !ReadString(name)) {
+    std::string_view name;
+    if (!ReadI32(id) || !ReadView(name)) {
         return false;
     }
-    if (!m_libraries.emplace(id, std::move(name)).second) {
+    if (!m_libraries.emplace(id, NrbfName::Interned(name)).second) {
         return Fail("library id " + std::to_string(id) + " is defined twice", start);
     }
     return true;
@@ -384,7 +385,8 @@ bool Decoder::ReadName(NrbfName& out) {
     if (!ReadView(view)) {
         return false;
     }
-    out = NrbfName(view);
+    // Interned: the instances, types and enumeration values of a class then copy its names freely.
+    out = NrbfName::Interned(view);
     return true;
 }
 
@@ -802,6 +804,14 @@ NrbfResult<NrbfValue> Decoder::Run() {
         Fail("the root object (id " + std::to_string(rootId) + ") is missing", 1);
         return *m_error;
     }
+    // Only records that references name are reached more than once; the rest are built and left.
+    for (const Slot& slot : m_slots) {
+        if (slot.kind == Slot::Kind::Reference) {
+            if (const std::optional<std::size_t> index = m_nodeById.Find(slot.reference)) {
+                m_nodes[*index].referenced = true;
+            }
+        }
+    }
     m_resolved.resize(m_nodes.size());
     NrbfValue value;
     if (!ResolveNode(*root, 0, value)) {
@@ -857,8 +867,9 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
         return false;
     }
     // Instances, lists and arrays are shared, so keeping one costs a reference. An enumeration
-    // value is a plain value and nearly always nested once: it is built again if referred to.
-    if (out.GetKind() == NrbfValue::Kind::Enum) {
+    // value is a plain value and nearly always nested once: it is built again if referred to. A
+    // record no reference names is reached once, through the record it is nested in.
+    if (out.GetKind() == NrbfValue::Kind::Enum || !node.referenced) {
         node.state = Node::State::Unresolved;
         return true;
     }

@@ -41,12 +41,12 @@ const char* PrimitiveSystemName(NrbfPrimitive primitive) {
 } // namespace
 
 const NrbfName& NrbfGameLibraryName() {
-    static const NrbfName name(kNrbfGameLibrary);
+    static const NrbfName name = NrbfName::Interned(kNrbfGameLibrary);
     return name;
 }
 
 const NrbfName& NrbfBaseLibraryName() {
-    static const NrbfName name(kNrbfBaseLibrary);
+    static const NrbfName name = NrbfName::Interned(kNrbfBaseLibrary);
     return name;
 }
 

@@ -218,6 +218,29 @@ TEST(NrbfReader, ListItemsReferredTwiceReadWholeBothTimes) {
     }
 }
 
+TEST(NrbfReader, AnInstanceHeldTwiceReadsBackAsOne) {
+    auto shared = NrbfObject::Make("Shared");
+    shared->AddInt32("Value", 7);
+    auto other = NrbfObject::Make("Shared");
+    other->AddInt32("Value", 8);
+    NrbfList list = NrbfList::OfObjects("Shared");
+    list.Add(shared).Add(other).Add(shared);
+    auto holder = NrbfObject::Make("Holder");
+    holder->Add("First", shared).Add("Items", std::move(list)).Add("Last", shared);
+
+    const std::shared_ptr<NrbfObject> read = Decode(Encode(holder)).AsObject();
+    ASSERT_TRUE(read);
+    const std::shared_ptr<NrbfObject> first = read->GetObject("First");
+    const std::shared_ptr<NrbfList> items = read->GetList("Items");
+    ASSERT_TRUE(first && items && items->Items().size() == 3u);
+    EXPECT_EQ(first->GetInt32("Value"), 7);
+    EXPECT_EQ(items->Items()[0].AsObject(), first);
+    EXPECT_EQ(items->Items()[2].AsObject(), first);
+    EXPECT_EQ(read->GetObject("Last"), first);
+    EXPECT_NE(items->Items()[1].AsObject(), first);
+    EXPECT_EQ(items->Items()[1].AsObject()->GetInt32("Value"), 8);
+}
+
 TEST(NrbfReader, RefusesDamagedStreamsCleanly) {
     struct Case {
         const char* name;
