@@ -6,6 +6,7 @@
 #include "hero/VaroHero.h"
 #include "hero/VaroPower.h"
 #include "hero/VaroPowerZone.h"
+#include "mechanisms/VaroSmasher.h"
 #include "platform/SceneManager.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/Key.h"
@@ -117,6 +118,16 @@ protected:
     }
     void PaintAndPlay(const std::string& board, VaroPower power, Vec3 at) {
         PaintAndPlay(board, {{power, at}});
+    }
+
+    // Runs up to the smasher, waits there for a fresh warning (it shakes, it is up), then runs under
+    // it and past: he must come out alive.
+    void PassUnderSmasher(const VaroSmasher& s) {
+        const float before = s.m_initialPos.x - 5.0f;
+        ASSERT_TRUE(RunRightUntil([&] { return X() > before; }, 300, "the smasher"));
+        ASSERT_TRUE(StepUntil([&] { return s.m_shakingTime > 1.5f && !s.m_IsMovedDown; }, 400, "a warning"));
+        ASSERT_TRUE(RunRightUntil([&] { return X() > s.m_initialPos.x + 3.5f; }, 100, "past the smasher"));
+        ASSERT_FALSE(hero->Dying());
     }
 
     VaroPainter2* painter = nullptr;

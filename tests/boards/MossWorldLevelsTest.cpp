@@ -135,12 +135,8 @@ TEST_F(MossWorldLevelsTest, FerryAndHammersAreCrossedOnTheirBeatAndTheLastFerryE
     PaintAndPlay("Board02", {{VaroPower::Dash, {34.0f, 7.0f, 0}}});
     for (const char* name : {"Board02/SmasherA", "Board02/SmasherB"}) {
         auto* s = Object(name)->GetComponent<VaroSmasher>();
-        const float before = s->m_initialPos.x - 5.0f;
-        ASSERT_TRUE(RunRightUntil([&] { return X() > before; }, 300, "the smasher"));
-        ASSERT_TRUE(
-            StepUntil([&] { return s->m_shakingTime > 1.5f && !s->m_IsMovedDown; }, 400, "a warning"));
-        ASSERT_TRUE(RunRightUntil([&] { return X() > s->m_initialPos.x + 3.5f; }, 100, "past the smasher"));
-        ASSERT_FALSE(hero->Dying());
+        ASSERT_NE(s, nullptr) << name;
+        PassUnderSmasher(*s);
     }
     ASSERT_TRUE(RunRightUntil([&] { return Current() == "Board03"; }, 300, "Board03"));
 

@@ -105,13 +105,7 @@ TEST_F(MechanismLevelsTest, Level05PlatformsSmashersPillarsAndARock) {
     auto* b = Find<VaroSmasher>("Board02/SmasherB");
     ASSERT_TRUE(a != nullptr && b != nullptr);
     for (VaroSmasher* s : {a, b}) {
-        const float before = s->m_initialPos.x - 5.0f;
-        ASSERT_TRUE(RunRightUntil([&] { return X() > before; }, 300, "the smasher"));
-        // Wait for a fresh warning, then go.
-        ASSERT_TRUE(
-            StepUntil([&] { return s->m_shakingTime > 1.5f && !s->m_IsMovedDown; }, 400, "a warning"));
-        ASSERT_TRUE(RunRightUntil([&] { return X() > s->m_initialPos.x + 3.5f; }, 100, "past the smasher"));
-        ASSERT_FALSE(hero->Dying());
+        PassUnderSmasher(*s);
     }
     ASSERT_TRUE(RunRightUntil([&] { return Current() == "Board03"; }, 200, "Board03"));
 
