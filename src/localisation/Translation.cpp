@@ -79,6 +79,16 @@ void Translation::OnBecameActive() {
     }
 }
 
+void Translation::ShowEntry(int newEntry) {
+    if (newEntry == entry) {
+        return;
+    }
+    entry = newEntry;
+    if (IsActiveAndEnabled()) {
+        OnBecameActive();
+    }
+}
+
 void TranslationLevelName::OnBecameActive() {
     if (auto* holder = Object().GetComponent<LevelNameHolder>()) {
         holder->SetLevelName(CurrentText().value_or(""));

@@ -33,6 +33,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Switches to another entry of the same category and shows it now when active.
+    void ShowEntry(int newEntry);
+
 protected:
     // The step run when the object is shown (and when the language changes).
     virtual void OnBecameActive();

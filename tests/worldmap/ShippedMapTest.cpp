@@ -1,8 +1,11 @@
+#include "platform/ui/UiGraphic.h"
 #include "progress/VaroCollectibles.h"
 #include "support/EngineFixture.h"
 #include "worldmap/VaroWaypointScript.h"
 #include "worldmap/VaroWaypointScriptDoor.h"
 #include "worldmap/VaroWorldManager.h"
+#include "worldmap/VaroWorldMapCharacter.h"
+#include "worldmap/WorldMapTitle.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -112,6 +115,40 @@ TEST_F(ShippedMapTest, EveryDoorIsBuyableWithTheCubesPlacedBeforeIt) {
     }
     EXPECT_GT(ending.price + spentBefore, total / 2);
     EXPECT_LT(ending.price + spentBefore, total);
+}
+
+TEST_F(ShippedMapTest, TheTitleNamesTheWorldTheRobotStandsIn) {
+    const std::vector<Pin> pins = LoadPins();
+    ASSERT_FALSE(pins.empty());
+    auto* character = GetEngine().Scenes().FindObjectOfType<VaroWorldMapCharacter>();
+    auto* title = GetEngine().Scenes().FindObjectOfType<WorldMapTitle>();
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(title, nullptr);
+    const UiText* text = title->Object().GetComponent<UiText>();
+    ASSERT_NE(text, nullptr);
+    const auto* manager = GetEngine().Scenes().FindObjectOfType<VaroWorldManager>();
+    // Stepping through every pin; the doors between worlds keep the title of the world before.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"W00_Intro", "World 1"},   {"W01_Level06", "World 1"}, {"W02_Level01", "World 2"},
+        {"W02_Level04", "World 2"}, {"Ending", "World 2"},      {"W01_Level01", "World 1"}};
+    for (const auto& [scene, shown] : expected) {
+        for (const Ref<VaroWaypointScript>& ref : manager->Waypoints()) {
+            if (ref->m_SceneToLoad == scene) {
+                character->SetStartWaypoint(ref.Get());
+            }
+        }
+        Step();
+        EXPECT_EQ(text->GetText(), shown) << scene;
+    }
+}
+
+TEST(WorldMapTitleTest, TheWorldNumberComesFromTheLevelName) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"W00_Intro", 0}, {"W02_Level04", 2}, {"W12_Level01", 12}, {"Ending", -1}, {"W_Level01", -1},
+        {"W02", -1},      {"", -1},           {"W99999_x", -1}};
+    for (const auto& [name, world] : cases) {
+        EXPECT_EQ(WorldMapTitle::WorldOf(name), world) << name;
+    }
 }
 
 } // namespace
