@@ -20,6 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiGraphic.h"
 #include "progress/VaroCollectibles.h"
 
@@ -672,7 +673,20 @@ void VaroPainter2::OnFrame() {
     }
     FollowBoard();
     ReadHistoryInput();
+    RefreshHistoryButtons();
     RefreshCounts();
+}
+
+void VaroPainter2::RefreshHistoryButtons() {
+    // Greyed out rather than hidden, so the arrows do not jump in and out under the pointer.
+    const auto usable = [](const Ref<SceneObject>& control, bool can) {
+        Selectable* button = control ? control->GetComponent<Selectable>() : nullptr;
+        if (button != nullptr && button->interactable != can) {
+            button->interactable = can;
+        }
+    };
+    usable(BtnUndo, m_history.CanUndo());
+    usable(BtnRedo, m_history.CanRedo());
 }
 
 } // namespace varo

@@ -170,6 +170,7 @@ private:
     // The history belongs to the board in play: another board starts an empty one.
     void FollowBoard();
     void ReadHistoryInput();
+    void RefreshHistoryButtons();
 
     bool init = false;
     bool forceDisablePlay = false;

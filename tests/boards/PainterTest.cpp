@@ -1,6 +1,7 @@
 #include "boards/BoardFixture.h"
 #include "platform/app/Advertisements.h"
 #include "platform/input/InputModule.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiGraphic.h"
 #include "support/InputEvents.h"
@@ -443,6 +444,25 @@ TEST_F(PaintHistoryTest, ADropOffTheBoardIsAnEraseAndANewActionDropsTheRedo) {
           {Op::Paint, 4, 0, {4}, 2},
           {Op::Redo, 0, 0, {4}, 2}, // the undone add of 0 is gone
           {Op::Undo, 0, 0, {}, 3}});
+}
+
+TEST_F(PaintHistoryTest, TheArrowsAreGreyedOutWhenThereIsNothingToUndoOrRedo) {
+    Button& undo = Make("Undo").AddComponent<Button>();
+    Button& redo = Make("Redo").AddComponent<Button>();
+    painter->BtnUndo = &undo.Object();
+    painter->BtnRedo = &redo.Object();
+    const auto arrows = [&] {
+        ZoneXs(); // one frame
+        return std::pair{undo.interactable, redo.interactable};
+    };
+    MakeCountedBoard({.Dash = 3});
+    EXPECT_EQ(arrows(), std::pair(false, false));
+    Do({Op::Paint, -4, 0, {}, 0});
+    EXPECT_EQ(arrows(), std::pair(true, false));
+    Do({Op::Undo, 0, 0, {}, 0});
+    EXPECT_EQ(arrows(), std::pair(false, true));
+    Do({Op::Redo, 0, 0, {}, 0});
+    EXPECT_EQ(arrows(), std::pair(true, false));
 }
 
 TEST_F(PaintHistoryTest, KeysWorkInPaintModeOnlyAndAnotherBoardStartsAfresh) {
