@@ -410,18 +410,28 @@ void PhysicsWorld::SyncScene(bool full) {
     m_matrixVersion = matrixVersion;
     ++m_syncStamp;
 
+    // Nothing in here writes a pose, so the flags read now are the ones cleared at the end:
+    // only the transforms found changed need clearing.
+    m_moved.clear();
     for (Body* b : m_bodies) {
+        const bool moved = b->GetTransform().HasChanged() && b->IsActiveAndEnabled();
+        if (moved) {
+            m_moved.push_back(&b->GetTransform());
+        }
         if (b->m_b2 == nullptr) {
             continue;
         }
         if (full) {
             ApplyBodySettings(*b);
         }
-        if (b->IsActiveAndEnabled() && b->GetTransform().HasChanged()) {
+        if (moved) {
             TeleportBody(*b);
         }
     }
     for (Collider* c : m_colliders) {
+        if (c->GetTransform().HasChanged()) {
+            m_moved.push_back(&c->GetTransform());
+        }
         SyncCollider(*c, full);
     }
     if (matrixChanged) {
@@ -441,12 +451,9 @@ void PhysicsWorld::SyncScene(bool full) {
         if (b->m_massDirty) {
             ApplyMass(*b);
         }
-        if (b->IsActiveAndEnabled()) {
-            b->GetTransform().ClearChanged();
-        }
     }
-    for (Collider* c : m_colliders) {
-        c->GetTransform().ClearChanged();
+    for (Transform* t : m_moved) {
+        t->ClearChanged();
     }
     if (m_watchStale) {
         RefreshWatch();
@@ -526,6 +533,12 @@ void PhysicsWorld::SyncCollider(Collider& c, bool full) {
         Wake(c);
     }
     if (!(moved || c.m_shapeDirty || full || !c.m_built)) {
+        return;
+    }
+    const Collider::Applied& was = c.m_applied;
+    if (!moved && c.m_built && c.offset == was.offset && c.isTrigger == was.trigger &&
+        c.friction == was.friction && c.bounciness == was.bounciness && c.GetShapeParams() == was.params) {
+        c.m_shapeDirty = false; // the fields read as last built (the common full look at a step)
         return;
     }
     Collider::Applied next;
@@ -667,6 +680,7 @@ void PhysicsWorld::Rebuild(Collider& c) {
         c.m_fixtures.push_back(c.m_owner->CreateFixture(&def));
     }
     c.m_built = true;
+    c.m_freshProxies = c.m_owner->IsEnabled() && !c.m_fixtures.empty();
     if (Body* body = c.m_body.Get()) {
         body->m_massDirty = true;
     }
@@ -730,7 +744,7 @@ void PhysicsWorld::StepPhysics(Engine& /*engine*/, float step) {
     SyncScene(true);
     // Pairs of fixtures made or moved since the last step get their Box2D contacts before the
     // step, so they are evaluated in it (a rebuilt or retyped collider keeps touching).
-    const_cast<b2ContactManager&>(m_world->GetContactManager()).FindNewContacts();
+    m_tracker.FindNewContacts();
     m_world->Step(step, velocityIterations, positionIterations);
     WriteBack();
     m_tracker.Collect();
@@ -757,10 +771,11 @@ void PhysicsWorld::WriteBack() {
             continue;
         }
         Transform& t = b->GetTransform();
-        if (moved) {
+        if (moved && turned) {
+            t.SetPositionAndRotation({p.x, p.y, t.Position().z}, TurnAboutZ(angle));
+        } else if (moved) {
             t.SetPosition({p.x, p.y, t.Position().z});
-        }
-        if (turned) {
+        } else {
             t.SetRotation(TurnAboutZ(angle));
         }
         b->m_syncedPosition = {p.x, p.y};
