@@ -125,6 +125,9 @@ void ContactTracker::AddPoints(PairState& state, const ContactPoint* points, int
 void ContactTracker::MarkDirty(Collider& c) {
     if (!c.m_ownPassDirty) {
         c.m_ownPassDirty = true;
+        if (!m_dirty.empty() && c.CreationSequence() < m_dirty.back()->CreationSequence()) {
+            m_dirtySorted = false;
+        }
         m_dirty.push_back(&c);
     }
 }
@@ -297,13 +300,12 @@ void ContactTracker::RunOwnPass() {
                           (!(s.first->m_ownPassDirty || s.second->m_ownPassDirty) || TestOwnPair(s));
         it = keep ? std::next(it) : m_own.erase(it);
     }
-    // New pairs of the colliders that changed.
-    // Mostly marked in creation order already (a level's colliders as they are built).
-    auto older = [](const Collider* a, const Collider* b) {
-        return a->CreationSequence() < b->CreationSequence();
-    };
-    if (!std::is_sorted(m_dirty.begin(), m_dirty.end(), older)) {
-        std::sort(m_dirty.begin(), m_dirty.end(), older);
+    // New pairs of the colliders that changed, in creation order. They are mostly marked in
+    // that order already (a level's colliders as they are built): MarkDirty notes when not.
+    if (!m_dirtySorted) {
+        std::sort(m_dirty.begin(), m_dirty.end(), [](const Collider* a, const Collider* b) {
+            return a->CreationSequence() < b->CreationSequence();
+        });
     }
     struct Gather : b2QueryCallback {
         std::vector<b2Fixture*> found;
@@ -313,13 +315,8 @@ void ContactTracker::RunOwnPass() {
         }
     } gather;
     for (Collider* c : m_dirty) {
-        if (!Eligible(*c)) {
-            continue;
-        }
-        if (c->m_freshProxies && c->m_owner->GetType() == b2_staticBody) {
-            // Its pairs were found when Box2D paired its new proxies (see FindNewContacts), and
-            // nothing static moves in a step: no query of its own.
-            c->m_pairedByBox2D = true;
+        c->m_ownPassDirty = false;
+        if (!Eligible(*c) || PairedByBox2D(*c)) {
             continue;
         }
         gather.found.clear();
@@ -338,19 +335,22 @@ void ContactTracker::RunOwnPass() {
         if (a == nullptr || b == nullptr) {
             continue;
         }
-        if (a->m_pairedByBox2D) {
+        if (Eligible(*a) && PairedByBox2D(*a)) {
             ConsiderOwnPair(*a, *b);
-        } else if (b->m_pairedByBox2D) {
+        } else if (Eligible(*b) && PairedByBox2D(*b)) {
             ConsiderOwnPair(*b, *a);
         }
     }
     m_candidates.clear();
-    for (Collider* c : m_dirty) {
-        c->m_ownPassDirty = false;
-        c->m_freshProxies = false;
-        c->m_pairedByBox2D = false;
-    }
+    m_paired = false;
     m_dirty.clear();
+    m_dirtySorted = true;
+}
+
+bool ContactTracker::PairedByBox2D(const Collider& c) const {
+    // Fixtures made before the pairing that just ran were paired there, and nothing static
+    // moves in a step: such a collider needs no query of its own (its candidates are noted).
+    return m_paired && c.m_freshPairing == m_pairings && c.m_owner->GetType() == b2_staticBody;
 }
 
 void ContactTracker::ConsiderOwnPair(Collider& c, Collider& other) {
@@ -392,6 +392,8 @@ void ContactTracker::FindNewContacts() {
     m_candidates.clear();
     Pairing pairing{manager, m_candidates};
     manager.m_broadPhase.UpdatePairs(&pairing);
+    ++m_pairings;
+    m_paired = true;
 }
 
 void ContactTracker::RecordApproach(b2Contact& contact) {
@@ -452,7 +454,7 @@ void ContactTracker::Forget(Collider& c, bool notify) {
         std::erase(m_dirty, &c);
         c.m_ownPassDirty = false;
     }
-    c.m_freshProxies = false;
+    c.m_freshPairing = 0;
     SendExits(ended);
 }
 

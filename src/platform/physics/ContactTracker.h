@@ -44,6 +44,8 @@ public:
 
     // Pairs the proxies made or moved since the last step, as Box2D does before a step.
     void FindNewContacts();
+    // The number of the pairing that will see fixtures made now.
+    std::uint64_t NextPairing() const { return m_pairings + 1; }
     // Gathers the pairs touching after a step.
     void Collect();
     void Dispatch();
@@ -155,6 +157,7 @@ private:
     bool TestOwnPair(PairState& state) const;
     void SortGathered();
     void RunOwnPass();
+    bool PairedByBox2D(const Collider& collider) const;
     // Adds the pair to the own pass's when it qualifies and touches.
     void ConsiderOwnPair(Collider& collider, Collider& other);
 
@@ -186,6 +189,9 @@ private:
     std::vector<SortKey> m_sortKeys;
     std::vector<SortKey> m_sortSpare;
     std::vector<Collider*> m_dirty;
+    bool m_dirtySorted = true;    // m_dirty is in creation order
+    std::uint64_t m_pairings = 0; // pairings run (see FindNewContacts)
+    bool m_paired = false;        // one ran since the last own pass
     // Fixture pairs Box2D's pairing found with no dynamic body, for the own pass. They live
     // from the pairing before a step to the own pass after it, when no hook runs.
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_candidates;

@@ -388,6 +388,14 @@ bool PhysicsWorld::AnythingMoved() const {
 
 void PhysicsWorld::RefreshWatch() {
     m_watch.clear();
+    for (const Collider* c : m_colliders) {
+        m_watch.push_back({&c->Object(), c->m_layer});
+    }
+    WatchBodies();
+    m_watchStale = false;
+}
+
+void PhysicsWorld::WatchBodies() {
     for (const Body* b : m_bodies) {
         // A collider on the body's own object watches it already.
         const bool covered = std::any_of(b->m_colliders.begin(), b->m_colliders.end(),
@@ -396,10 +404,6 @@ void PhysicsWorld::RefreshWatch() {
             m_watch.push_back({&b->Object(), Watch::kAnyLayer});
         }
     }
-    for (const Collider* c : m_colliders) {
-        m_watch.push_back({&c->Object(), c->m_layer});
-    }
-    m_watchStale = false;
 }
 
 void PhysicsWorld::SyncScene(bool full) {
@@ -428,11 +432,24 @@ void PhysicsWorld::SyncScene(bool full) {
             TeleportBody(*b);
         }
     }
+    // A stale watch list is made again along the way: each collider's entry is final once it
+    // is synced, and the bodies' entries follow from the colliders attached after the walk.
+    const bool rewatch = m_watchStale;
+    if (rewatch) {
+        m_watch.clear();
+    }
     for (Collider* c : m_colliders) {
         if (c->GetTransform().HasChanged()) {
             m_moved.push_back(&c->GetTransform());
         }
         SyncCollider(*c, full);
+        if (rewatch) {
+            m_watch.push_back({&c->Object(), c->m_layer});
+        }
+    }
+    if (rewatch) {
+        WatchBodies();
+        m_watchStale = false;
     }
     if (matrixChanged) {
         for (Collider* c : m_colliders) {
@@ -680,7 +697,7 @@ void PhysicsWorld::Rebuild(Collider& c) {
         c.m_fixtures.push_back(c.m_owner->CreateFixture(&def));
     }
     c.m_built = true;
-    c.m_freshProxies = c.m_owner->IsEnabled() && !c.m_fixtures.empty();
+    c.m_freshPairing = c.m_owner->IsEnabled() && !c.m_fixtures.empty() ? m_tracker.NextPairing() : 0;
     if (Body* body = c.m_body.Get()) {
         body->m_massDirty = true;
     }

@@ -103,6 +103,7 @@ private:
     void MarkSubtree(SceneObject& object);
     bool AnythingMoved() const;
     void RefreshWatch();
+    void WatchBodies(); // appends the body objects no collider of theirs watches
 
     // What a query checks before it syncs: each tracked object with the layer last applied
     // (kAnyLayer for body objects).
