@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -96,6 +97,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         arena.world->StepPhysics(arena.engine, 0.02f);
     }
     state.counters["pairs"] = static_cast<double>(arena.world->Contacts().PairCount());
+    state.counters["contacts"] = static_cast<double>(arena.world->Native().GetContactCount());
     state.counters["trigger_events_per_step"] = benchmark::Counter(
         static_cast<double>(arena.Events() - before) / static_cast<double>(state.iterations()));
 }
@@ -124,60 +126,95 @@ BENCHMARK(BM_Raycasts)->Unit(benchmark::kMillisecond);
 
 // The arena of BM_PhysicsStep built on Box2D alone (the same walls, triggers and boxes, from
 // the same random numbers), stepped by b2World::Step: what the physics layer is measured
-// against. Run side by side with BM_PhysicsStep/500/200.
+// against.
+struct RawArena {
+    RawArena(int bodies, int triggers) : world(b2Vec2(0.0f, -9.81f)) {
+        Random::Seed(Arena::Config().randomSeed); // the numbers the arena's engine starts from
+        const float half = 30.0f;
+        auto addBox = [&](b2Body* body, Vec2 size, bool sensor, float density) {
+            b2PolygonShape shape;
+            shape.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+            b2FixtureDef def;
+            def.shape = &shape;
+            def.isSensor = sensor;
+            def.density = density;
+            return body->CreateFixture(&def);
+        };
+        for (int side = 0; side < 4; ++side) {
+            const bool vertical = side < 2;
+            const float at = (side % 2 == 0 ? -1.0f : 1.0f) * (half + 0.5f);
+            b2BodyDef def;
+            def.position = vertical ? b2Vec2(at, 0) : b2Vec2(0, at);
+            addBox(world.CreateBody(&def), vertical ? Vec2{1, 2 * half + 2} : Vec2{2 * half + 2, 1}, false,
+                   0.0f);
+        }
+        for (int i = 0; i < triggers; ++i) {
+            b2BodyDef def;
+            const float x = Random::Range(-half, half);
+            const float y = Random::Range(-half, half);
+            def.position.Set(x, y);
+            addBox(world.CreateBody(&def), {2, 2}, true, 0.0f);
+        }
+        for (int i = 0; i < bodies; ++i) {
+            const int column = i % 25;
+            const int row = i / 25;
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(-half + 1.2f + static_cast<float>(column) * 2.3f,
+                             -half + 1.2f + static_cast<float>(row) * 2.3f);
+            def.gravityScale = 0.0f;
+            b2Body* body = world.CreateBody(&def);
+            b2Fixture* box = addBox(body, {0.8f, 0.8f}, false, 1.0f / 0.64f);
+            box->SetRestitution(1.0f);
+            box->SetFriction(0.0f);
+            const float angle = Random::Range(0.0f, 2.0f * kPi);
+            body->SetLinearVelocity({5.0f * std::cos(angle), 5.0f * std::sin(angle)});
+        }
+        for (int i = 0; i < 10; ++i) {
+            Step();
+        }
+    }
+    void Step() { world.Step(0.02f, 8, 3); }
+
+    b2World world;
+};
+
+// Run side by side with BM_PhysicsStep/500/200.
 void BM_RawBox2DStep(benchmark::State& state) {
-    const int bodies = static_cast<int>(state.range(0));
-    const int triggers = static_cast<int>(state.range(1));
-    Engine engine(Arena::Config()); // seeds the random numbers as the arena's engine does
-    b2World world(b2Vec2(0.0f, -9.81f));
-    const float half = 30.0f;
-    auto addBox = [&](b2Body* body, Vec2 size, bool sensor, float density) {
-        b2PolygonShape shape;
-        shape.SetAsBox(size.x * 0.5f, size.y * 0.5f);
-        b2FixtureDef def;
-        def.shape = &shape;
-        def.isSensor = sensor;
-        def.density = density;
-        return body->CreateFixture(&def);
-    };
-    for (int side = 0; side < 4; ++side) {
-        const bool vertical = side < 2;
-        const float at = (side % 2 == 0 ? -1.0f : 1.0f) * (half + 0.5f);
-        b2BodyDef def;
-        def.position = vertical ? b2Vec2(at, 0) : b2Vec2(0, at);
-        addBox(world.CreateBody(&def), vertical ? Vec2{1, 2 * half + 2} : Vec2{2 * half + 2, 1}, false, 0.0f);
-    }
-    for (int i = 0; i < triggers; ++i) {
-        b2BodyDef def;
-        const float x = Random::Range(-half, half);
-        const float y = Random::Range(-half, half);
-        def.position.Set(x, y);
-        addBox(world.CreateBody(&def), {2, 2}, true, 0.0f);
-    }
-    for (int i = 0; i < bodies; ++i) {
-        const int column = i % 25;
-        const int row = i / 25;
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(-half + 1.2f + static_cast<float>(column) * 2.3f,
-                         -half + 1.2f + static_cast<float>(row) * 2.3f);
-        def.gravityScale = 0.0f;
-        b2Body* body = world.CreateBody(&def);
-        b2Fixture* box = addBox(body, {0.8f, 0.8f}, false, 1.0f / 0.64f);
-        box->SetRestitution(1.0f);
-        box->SetFriction(0.0f);
-        const float angle = Random::Range(0.0f, 2.0f * kPi);
-        body->SetLinearVelocity({5.0f * std::cos(angle), 5.0f * std::sin(angle)});
-    }
-    for (int i = 0; i < 10; ++i) {
-        world.Step(0.02f, 8, 3);
-    }
+    RawArena raw(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        world.Step(0.02f, 8, 3);
+        raw.Step();
     }
-    state.counters["contacts"] = static_cast<double>(world.GetContactCount());
+    state.counters["contacts"] = static_cast<double>(raw.world.GetContactCount());
 }
 BENCHMARK(BM_RawBox2DStep)->Args({500, 200})->Args({100, 50})->Unit(benchmark::kMicrosecond);
+
+// Both worlds at once, a step of each in turn, so the machine's load falls on both alike: the
+// time is the layer's step, `raw_us` Box2D's alone and `layer_per_raw` their ratio.
+void BM_PhysicsStepAgainstRaw(benchmark::State& state) {
+    const int bodies = static_cast<int>(state.range(0));
+    const int triggers = static_cast<int>(state.range(1));
+    RawArena raw(bodies, triggers);
+    Arena arena(bodies, triggers);
+    using Clock = std::chrono::steady_clock;
+    double layerSeconds = 0.0;
+    double rawSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        arena.world->StepPhysics(arena.engine, 0.02f);
+        const auto between = Clock::now();
+        raw.Step();
+        const auto end = Clock::now();
+        const double layer = std::chrono::duration<double>(between - start).count();
+        layerSeconds += layer;
+        rawSeconds += std::chrono::duration<double>(end - between).count();
+        state.SetIterationTime(layer);
+    }
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["raw_us"] = rawSeconds / steps * 1e6;
+    state.counters["layer_per_raw"] = layerSeconds / rawSeconds;
+}
+BENCHMARK(BM_PhysicsStepAgainstRaw)->Args({500, 200})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Colliders placed by their transforms, with no body: the cost of adding N of them and
 // stepping once (they share one static Box2D body).

@@ -62,8 +62,11 @@ void Transform::SetRotation(Quat world) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
-    SetPosition(world);
-    SetRotation(rotation);
+    // Neither part depends on the other, so both are set before one change notice.
+    const Transform* parent = Parent();
+    m_localPosition = parent ? parent->WorldToLocal().MultiplyPoint3x4(world) : world;
+    m_localRotation = (parent ? parent->Rotation().Inverse() * rotation : rotation).Normalized();
+    MarkChanged();
 }
 
 Vec3 Transform::LossyScale() const {

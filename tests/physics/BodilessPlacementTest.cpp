@@ -74,5 +74,30 @@ TEST_F(BodilessPlacement, AMovedObjectTakesItsCollidersAlongAndKeepsItsPairs) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+// A level's worth of pairs made at once, more than a handful: each reports once, in creation
+// order, and a kinematic body that a step carries onto a collider made for that step is seen in
+// that step.
+TEST_F(BodilessPlacement, ManyPairsMadeAtOnceReportOnceInCreationOrder) {
+    SceneObject& sweeper = Box("Sweeper", {-3, 5}, {1, 1}, M::Kinematic);
+    SceneObject& gate = Box("Gate", {-3, 6.6f}, {1, 1}, M::None, true);
+    Journal(gate);
+    Lines enters{"Gate:TriggerEnter:Sweeper"};
+    Lines stays{"Gate:TriggerStay:Sweeper"};
+    for (int i = 0; i < 80; ++i) {
+        const std::string n = std::to_string(i);
+        Journal(Box("A" + n, {static_cast<float>(i) * 5.0f, 0}, {2, 2}, M::None, true));
+        Box("B" + n, {static_cast<float>(i) * 5.0f + 1.0f, 0}, {2, 2});
+        enters.push_back("A" + n + ":TriggerEnter:B" + n);
+        stays.push_back("A" + n + ":TriggerStay:B" + n);
+    }
+    sweeper.GetComponent<Body>()->SetVelocity({0, 50}); // a unit a step: from apart to inside
+    Step();
+    EXPECT_EQ(Take(), enters);
+    sweeper.GetComponent<Body>()->SetVelocity({0, 0});
+    Step();
+    EXPECT_EQ(Take(), stays);
+    EXPECT_EQ(Errors(), 0u);
+}
+
 } // namespace
 } // namespace varo::test

@@ -83,9 +83,10 @@ private:
     bool m_built = false;
     bool m_needsResolve = true; // look the body up again
     bool m_shapeDirty = true;
-    bool m_ownPassDirty = false; // see ContactTracker
-    int m_layer = -1;            // the layer the filter last saw
-    std::size_t m_worldSlot = 0; // its place in the world's list (see PhysicsWorld)
+    bool m_ownPassDirty = false;      // see ContactTracker
+    std::uint64_t m_freshPairing = 0; // the tracker's pairing that first sees its fixtures
+    int m_layer = -1;                 // the layer the filter last saw
+    std::size_t m_worldSlot = 0;      // its place in the world's list (see PhysicsWorld)
 };
 
 } // namespace varo

@@ -85,6 +85,8 @@ bool OverlapsNow(const b2Contact& contact) {
                          a->GetBody()->GetTransform(), b->GetBody()->GetTransform());
 }
 
+const Contact kNoContact; // trigger hooks take none
+
 bool TouchingNow(const b2Contact& contact) {
     return KinematicSensorPair(contact) ? OverlapsNow(contact) : contact.IsTouching();
 }
@@ -123,6 +125,9 @@ void ContactTracker::AddPoints(PairState& state, const ContactPoint* points, int
 void ContactTracker::MarkDirty(Collider& c) {
     if (!c.m_ownPassDirty) {
         c.m_ownPassDirty = true;
+        if (!m_dirty.empty() && c.CreationSequence() < m_dirty.back()->CreationSequence()) {
+            m_dirtySorted = false;
+        }
         m_dirty.push_back(&c);
     }
 }
@@ -206,20 +211,52 @@ void ContactTracker::Collect() {
 }
 
 void ContactTracker::SortGathered() {
-    // Creation numbers stay below 2^32 in any real run: two of them then make one 64-bit key,
-    // which sorts far faster than the pair.
-    const bool narrow = std::all_of(m_order.begin(), m_order.end(),
-                                    [](const Gathered& g) { return (g.key.lo | g.key.hi) >> 32 == 0; });
-    if (!narrow) {
+    // Creation numbers stay below 2^32 in any real run: two of them then make one 64-bit key.
+    // The list is gathered in the order of its indices, so a stable sort by that key alone
+    // gives the order of (key, index): a radix sort over the key's used bytes, far faster than
+    // comparing for the few hundred pairs of a step.
+    std::uint64_t used = 0;
+    for (const Gathered& g : m_order) {
+        used |= g.key.lo | g.key.hi;
+    }
+    if (used >> 32 != 0) {
         std::sort(m_order.begin(), m_order.end());
         return;
     }
-    for (Gathered& g : m_order) {
-        g.packed = g.key.lo << 32 | g.key.hi;
+    if (m_order.size() < 64) {
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [](const Gathered& a, const Gathered& b) { return a.key < b.key; });
+        return;
     }
-    std::sort(m_order.begin(), m_order.end(), [](const Gathered& a, const Gathered& b) {
-        return a.packed != b.packed ? a.packed < b.packed : a.index < b.index;
-    });
+    m_sortKeys.clear();
+    for (const Gathered& g : m_order) {
+        m_sortKeys.push_back({g.key.lo << 32 | g.key.hi, g.index});
+    }
+    m_sortSpare.resize(m_sortKeys.size());
+    int bytes = 0; // of each half
+    for (std::uint64_t rest = used; rest != 0; rest >>= 8) {
+        ++bytes;
+    }
+    for (int half = 0; half < 2; ++half) {
+        for (int byte = 0; byte < bytes; ++byte) {
+            const int shift = half * 32 + byte * 8;
+            std::array<std::uint32_t, 257> start{};
+            for (const SortKey& k : m_sortKeys) {
+                ++start[((k.packed >> shift) & 0xFF) + 1];
+            }
+            for (std::size_t i = 1; i < start.size(); ++i) {
+                start[i] += start[i - 1];
+            }
+            for (const SortKey& k : m_sortKeys) {
+                m_sortSpare[start[(k.packed >> shift) & 0xFF]++] = k;
+            }
+            std::swap(m_sortKeys, m_sortSpare);
+        }
+    }
+    for (std::size_t i = 0; i < m_sortKeys.size(); ++i) {
+        const SortKey& k = m_sortKeys[i];
+        m_order[i] = {{k.packed >> 32, k.packed & 0xFFFFFFFFull}, k.index};
+    }
 }
 
 bool ContactTracker::TestOwnPair(PairState& s) const {
@@ -263,13 +300,12 @@ void ContactTracker::RunOwnPass() {
                           (!(s.first->m_ownPassDirty || s.second->m_ownPassDirty) || TestOwnPair(s));
         it = keep ? std::next(it) : m_own.erase(it);
     }
-    // New pairs of the colliders that changed.
-    // Mostly marked in creation order already (a level's colliders as they are built).
-    auto older = [](const Collider* a, const Collider* b) {
-        return a->CreationSequence() < b->CreationSequence();
-    };
-    if (!std::is_sorted(m_dirty.begin(), m_dirty.end(), older)) {
-        std::sort(m_dirty.begin(), m_dirty.end(), older);
+    // New pairs of the colliders that changed, in creation order. They are mostly marked in
+    // that order already (a level's colliders as they are built): MarkDirty notes when not.
+    if (!m_dirtySorted) {
+        std::sort(m_dirty.begin(), m_dirty.end(), [](const Collider* a, const Collider* b) {
+            return a->CreationSequence() < b->CreationSequence();
+        });
     }
     struct Gather : b2QueryCallback {
         std::vector<b2Fixture*> found;
@@ -279,7 +315,8 @@ void ContactTracker::RunOwnPass() {
         }
     } gather;
     for (Collider* c : m_dirty) {
-        if (!Eligible(*c)) {
+        c->m_ownPassDirty = false;
+        if (!Eligible(*c) || PairedByBox2D(*c)) {
             continue;
         }
         gather.found.clear();
@@ -287,30 +324,76 @@ void ContactTracker::RunOwnPass() {
             m_world.QueryAABB(&gather, f->GetAABB(0));
         }
         for (b2Fixture* f : gather.found) {
-            Collider* other = PhysicsWorld::ColliderOf(f);
-            if (other == nullptr || other == c || SameCarrier(*c, *other) || !Eligible(*other) ||
-                !CollisionMatrix::LayersCollide(c->m_layer, other->m_layer)) {
-                continue;
-            }
-            const PairKey key = KeyOf(*c, *other);
-            if (m_own.contains(key)) {
-                continue;
-            }
-            const bool cIsFirst = c->CreationSequence() < other->CreationSequence();
-            PairState s;
-            s.key = key;
-            s.first = cIsFirst ? c : other;
-            s.second = cIsFirst ? other : c;
-            s.trigger = c->m_applied.trigger || other->m_applied.trigger;
-            if (TestOwnPair(s)) {
-                m_own.emplace(key, s);
+            if (Collider* other = PhysicsWorld::ColliderOf(f)) {
+                ConsiderOwnPair(*c, *other);
             }
         }
     }
-    for (Collider* c : m_dirty) {
-        c->m_ownPassDirty = false;
+    for (const auto& [fa, fb] : m_candidates) {
+        Collider* a = PhysicsWorld::ColliderOf(fa);
+        Collider* b = PhysicsWorld::ColliderOf(fb);
+        if (a == nullptr || b == nullptr) {
+            continue;
+        }
+        if (Eligible(*a) && PairedByBox2D(*a)) {
+            ConsiderOwnPair(*a, *b);
+        } else if (Eligible(*b) && PairedByBox2D(*b)) {
+            ConsiderOwnPair(*b, *a);
+        }
     }
+    m_candidates.clear();
+    m_paired = false;
     m_dirty.clear();
+    m_dirtySorted = true;
+}
+
+bool ContactTracker::PairedByBox2D(const Collider& c) const {
+    // Fixtures made before the pairing that just ran were paired there, and nothing static
+    // moves in a step: such a collider needs no query of its own (its candidates are noted).
+    return m_paired && c.m_freshPairing == m_pairings && c.m_owner->GetType() == b2_staticBody;
+}
+
+void ContactTracker::ConsiderOwnPair(Collider& c, Collider& other) {
+    if (&other == &c || SameCarrier(c, other) || !Eligible(other) ||
+        !CollisionMatrix::LayersCollide(c.m_layer, other.m_layer)) {
+        return;
+    }
+    const PairKey key = KeyOf(c, other);
+    if (m_own.contains(key)) {
+        return;
+    }
+    const bool cIsFirst = c.CreationSequence() < other.CreationSequence();
+    PairState s;
+    s.key = key;
+    s.first = cIsFirst ? &c : &other;
+    s.second = cIsFirst ? &other : &c;
+    s.trigger = c.m_applied.trigger || other.m_applied.trigger;
+    if (TestOwnPair(s)) {
+        m_own.emplace(key, s);
+    }
+}
+
+void ContactTracker::FindNewContacts() {
+    // Box2D's own pairing of the proxies made or moved since the last step, with the pairs it
+    // leaves out because neither body is dynamic noted for the own pass.
+    struct Pairing {
+        b2ContactManager& manager;
+        std::vector<std::pair<b2Fixture*, b2Fixture*>>& candidates;
+        void AddPair(void* a, void* b) {
+            manager.AddPair(a, b);
+            b2Fixture* fa = static_cast<b2FixtureProxy*>(a)->fixture;
+            b2Fixture* fb = static_cast<b2FixtureProxy*>(b)->fixture;
+            if (fa->GetBody()->GetType() != b2_dynamicBody && fb->GetBody()->GetType() != b2_dynamicBody) {
+                candidates.emplace_back(fa, fb);
+            }
+        }
+    };
+    auto& manager = const_cast<b2ContactManager&>(m_world.GetContactManager());
+    m_candidates.clear();
+    Pairing pairing{manager, m_candidates};
+    manager.m_broadPhase.UpdatePairs(&pairing);
+    ++m_pairings;
+    m_paired = true;
 }
 
 void ContactTracker::RecordApproach(b2Contact& contact) {
@@ -371,13 +454,19 @@ void ContactTracker::Forget(Collider& c, bool notify) {
         std::erase(m_dirty, &c);
         c.m_ownPassDirty = false;
     }
+    c.m_freshPairing = 0;
     SendExits(ended);
 }
 
 void ContactTracker::Dispatch() {
-    std::vector<Ended> exits;
-    std::vector<std::pair<std::size_t, PairKey>> enters; // place in the new list, key
-    std::vector<std::pair<std::size_t, PairKey>> stays;
+    // Hooks may start another dispatch (a step run from a hook): this one's lists are its own,
+    // taken from the spares and given back after.
+    std::vector<Ended> exits = std::move(m_spareExits);
+    std::vector<Delivery> enters = std::move(m_spareEnters);
+    std::vector<Delivery> stays = std::move(m_spareStays);
+    exits.clear();
+    enters.clear();
+    stays.clear();
     auto ended = [&exits](const Pair& was) {
         if (was.announced) {
             exits.push_back({was.key, Ref<Collider>(was.first), Ref<Collider>(was.second), was.trigger});
@@ -421,6 +510,10 @@ void ContactTracker::Dispatch() {
         DeliverLive(edits == m_touchingEdits ? at : m_touching.pairs.size(), key, Phase::Stay);
     }
     m_approach.clear();
+    exits.clear(); // lets go of the handles
+    m_spareExits = std::move(exits);
+    m_spareEnters = std::move(enters);
+    m_spareStays = std::move(stays);
 }
 
 void ContactTracker::SendExits(std::vector<Ended>& ended) {
@@ -446,13 +539,63 @@ void ContactTracker::DeliverLive(std::size_t at, const PairKey& key, Phase phase
     // next step gathers.
     const Pair pair = *it;
     const std::span<const ContactPoint> shown(m_touching.points.data() + pair.pointsAt, pair.pointCount);
-    const Ref<Collider> first(pair.first);
-    const Ref<Collider> second(pair.second);
     const std::uint64_t edits = m_touchingEdits;
-    Deliver(first, second, pair.trigger, shown, phase, true, key);
+    // While the pair is listed both colliders are alive: one that leaves ends its pairs.
+    DeliverIfHooked(*pair.first, *pair.second, pair.trigger, shown, phase, true, key);
     if (edits == m_touchingEdits || StillTouching(key)) {
-        Deliver(second, first, pair.trigger, shown, phase, false, key);
+        DeliverIfHooked(*pair.second, *pair.first, pair.trigger, shown, phase, false, key);
     }
+}
+
+std::uint8_t ContactTracker::HookBit(bool trigger, Phase phase) {
+    const int shift = (trigger ? 0 : 3) + (phase == Phase::Enter ? 0 : phase == Phase::Stay ? 1 : 2);
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(shift));
+}
+
+bool ContactTracker::AnyHooked(const SceneObject& target, std::uint8_t bit) {
+    return std::any_of(target.Components().begin(), target.Components().end(),
+                       [bit](const auto& c) { return (c->MissingEventHooks() & bit) == 0; });
+}
+
+void ContactTracker::DeliverIfHooked(Collider& receiver, Collider& other, bool trigger,
+                                     std::span<const ContactPoint> points, Phase phase, bool receiverIsFirst,
+                                     const PairKey& key) {
+    // Most objects have no component with the hook: then there is nothing to call, and no
+    // handles need making to watch the colliders through the calls.
+    const std::uint8_t bit = HookBit(trigger, phase);
+    // A listed collider is attached: its body is the one whose Box2D body holds it (read there,
+    // warm from the step, rather than through the handle).
+    const Body* body = receiver.m_hiddenOwner || receiver.m_owner == nullptr
+                           ? nullptr
+                           : reinterpret_cast<const Body*>(receiver.m_owner->GetUserData().pointer);
+    const SceneObject* bodyObject =
+        body != nullptr && &body->Object() != &receiver.Object() ? &body->Object() : nullptr;
+    SceneObject& target = receiver.Object();
+    Component* only = nullptr;
+    std::size_t hooked = 0;
+    for (const auto& c : target.Components()) {
+        if ((c->MissingEventHooks() & bit) == 0) {
+            only = c.get();
+            ++hooked;
+        }
+    }
+    if (hooked == 0 && (bodyObject == nullptr || !AnyHooked(*bodyObject, bit))) {
+        return;
+    }
+    if (hooked == 1 && bodyObject == nullptr) {
+        // One call and nothing after it: no handles to watch the colliders through it.
+        if (!LiveInHierarchy(target) || !only->IsActiveAndEnabled()) {
+            return;
+        }
+        if (trigger) {
+            CallHook(*only, other, true, kNoContact, phase);
+        } else {
+            CallHook(*only, other, false, MakeContact(receiver, other, points, phase, receiverIsFirst, key),
+                     phase);
+        }
+        return;
+    }
+    Deliver(Ref<Collider>(&receiver), Ref<Collider>(&other), trigger, points, phase, receiverIsFirst, key);
 }
 
 void ContactTracker::Deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, bool trigger,
@@ -463,30 +606,9 @@ void ContactTracker::Deliver(const Ref<Collider>& receiver, const Ref<Collider>&
     if (r == nullptr || o == nullptr) {
         return;
     }
-    static const Contact kNoContact; // trigger hooks take none
     std::optional<Contact> solid;
     if (!trigger) {
-        Contact& contact = solid.emplace();
-        contact.collider = r;
-        contact.otherCollider = o;
-        contact.body = r->m_body.Get();
-        contact.otherBody = o->m_body.Get();
-        // Stored normals point from the first collider to the second; each side gets the
-        // normal pointing away from the other.
-        const float toReceiver = receiverIsFirst ? -1.0f : 1.0f;
-        contact.pointCount = static_cast<int>(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            ContactPoint p = points[i];
-            p.normal = p.normal * toReceiver;
-            contact.points[i] = p;
-        }
-        contact.normal = !points.empty() ? contact.points[0].normal : Vec2{};
-        const Approach* approach = phase == Phase::Enter ? ApproachOf(key) : nullptr;
-        if (approach != nullptr) {
-            contact.relativeVelocity = approach->velocity * (receiverIsFirst ? 1.0f : -1.0f);
-        } else {
-            contact.relativeVelocity = VelocityOf(r, r->m_owner) - VelocityOf(o, o->m_owner);
-        }
+        solid.emplace(MakeContact(*r, *o, points, phase, receiverIsFirst, key));
     }
     // The collider's own object, then the body's object when the collider sits on a child.
     Body* body = r->m_body.Get();
@@ -499,15 +621,66 @@ void ContactTracker::Deliver(const Ref<Collider>& receiver, const Ref<Collider>&
     }
 }
 
-void ContactTracker::CallHooks(SceneObject& target, const Ref<Collider>& receiver, const Ref<Collider>& other,
-                               bool trigger, const Contact& contact, Phase phase) {
-    if (!LiveInHierarchy(target)) {
+Contact ContactTracker::MakeContact(Collider& r, Collider& o, std::span<const ContactPoint> points,
+                                    Phase phase, bool receiverIsFirst, const PairKey& key) const {
+    Contact contact{};
+    contact.collider = &r;
+    contact.otherCollider = &o;
+    contact.body = r.m_body.Get();
+    contact.otherBody = o.m_body.Get();
+    // Stored normals point from the first collider to the second; each side gets the
+    // normal pointing away from the other.
+    const float toReceiver = receiverIsFirst ? -1.0f : 1.0f;
+    contact.pointCount = static_cast<int>(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ContactPoint p = points[i];
+        p.normal = p.normal * toReceiver;
+        contact.points[i] = p;
+    }
+    contact.normal = !points.empty() ? contact.points[0].normal : Vec2{};
+    const Approach* approach = phase == Phase::Enter ? ApproachOf(key) : nullptr;
+    if (approach != nullptr) {
+        contact.relativeVelocity = approach->velocity * (receiverIsFirst ? 1.0f : -1.0f);
+    } else {
+        contact.relativeVelocity = VelocityOf(&r, r.m_owner) - VelocityOf(&o, o.m_owner);
+    }
+    return contact;
+}
+
+void ContactTracker::CallHook(Component& c, Collider& other, bool trigger, const Contact& contact,
+                              Phase phase) {
+    if (trigger) {
+        switch (phase) {
+        case Phase::Enter:
+            Engine::Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+            break;
+        case Phase::Stay:
+            Engine::Guard(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); });
+            break;
+        case Phase::Exit:
+            Engine::Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
+            break;
+        }
         return;
     }
+    switch (phase) {
+    case Phase::Enter:
+        Engine::Guard(c, "OnContactEnter", [&] { c.OnContactEnter(contact); });
+        break;
+    case Phase::Stay:
+        Engine::Guard(c, "OnContactStay", [&] { c.OnContactStay(contact); });
+        break;
+    case Phase::Exit:
+        Engine::Guard(c, "OnContactExit", [&] { c.OnContactExit(contact); });
+        break;
+    }
+}
+
+void ContactTracker::CallHooks(SceneObject& target, const Ref<Collider>& receiver, const Ref<Collider>& other,
+                               bool trigger, const Contact& contact, Phase phase) {
     // Components whose class has no such hook are left out (most have none): when none has
-    // it, nothing is gathered at all.
-    const int shift = (trigger ? 0 : 3) + (phase == Phase::Enter ? 0 : phase == Phase::Stay ? 1 : 2);
-    const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(shift));
+    // it, nothing is gathered at all, and the object's liveness need not be walked.
+    const std::uint8_t bit = HookBit(trigger, phase);
     const auto& all = target.Components();
     Component* only = nullptr;
     std::size_t hooked = 0;
@@ -517,7 +690,7 @@ void ContactTracker::CallHooks(SceneObject& target, const Ref<Collider>& receive
             ++hooked;
         }
     }
-    if (hooked == 0) {
+    if (hooked == 0 || !LiveInHierarchy(target)) {
         return;
     }
     auto call = [&](Component* c) {
@@ -528,31 +701,7 @@ void ContactTracker::CallHooks(SceneObject& target, const Ref<Collider>& receive
         if (c == nullptr || !c->IsActiveAndEnabled() || !LiveInHierarchy(c->Object())) {
             return true;
         }
-        if (trigger) {
-            switch (phase) {
-            case Phase::Enter:
-                Engine::Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*o); });
-                break;
-            case Phase::Stay:
-                Engine::Guard(*c, "OnTriggerStay", [&] { c->OnTriggerStay(*o); });
-                break;
-            case Phase::Exit:
-                Engine::Guard(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*o); });
-                break;
-            }
-        } else {
-            switch (phase) {
-            case Phase::Enter:
-                Engine::Guard(*c, "OnContactEnter", [&] { c->OnContactEnter(contact); });
-                break;
-            case Phase::Stay:
-                Engine::Guard(*c, "OnContactStay", [&] { c->OnContactStay(contact); });
-                break;
-            case Phase::Exit:
-                Engine::Guard(*c, "OnContactExit", [&] { c->OnContactExit(contact); });
-                break;
-            }
-        }
+        CallHook(*c, *o, trigger, contact, phase);
         return true;
     };
     if (hooked == 1) {

@@ -16,6 +16,7 @@ class b2Fixture;
 namespace varo {
 
 class Collider;
+class Component;
 class SceneObject;
 
 // Which colliders touch, and the events that follow from it.
@@ -41,6 +42,10 @@ class ContactTracker {
 public:
     explicit ContactTracker(b2World& world) : m_world(world) {}
 
+    // Pairs the proxies made or moved since the last step, as Box2D does before a step.
+    void FindNewContacts();
+    // The number of the pairing that will see fixtures made now.
+    std::uint64_t NextPairing() const { return m_pairings + 1; }
     // Gathers the pairs touching after a step.
     void Collect();
     void Dispatch();
@@ -125,9 +130,12 @@ private:
     // time and a pair Box2D knows wins over the own pass's.
     struct Gathered {
         PairKey key;
-        std::uint32_t index = 0;  // into m_gathered, then past it into m_ownGathered
-        std::uint64_t packed = 0; // the key in one number, while sorting
+        std::uint32_t index = 0; // into m_gathered, then past it into m_ownGathered
         bool operator<(const Gathered& o) const { return key != o.key ? key < o.key : index < o.index; }
+    };
+    struct SortKey {
+        std::uint64_t packed = 0; // the key in one number
+        std::uint32_t index = 0;
     };
     struct Approach {
         PairKey key;
@@ -149,11 +157,25 @@ private:
     bool TestOwnPair(PairState& state) const;
     void SortGathered();
     void RunOwnPass();
+    bool PairedByBox2D(const Collider& collider) const;
+    // Adds the pair to the own pass's when it qualifies and touches.
+    void ConsiderOwnPair(Collider& collider, Collider& other);
 
     void SendExits(std::vector<Ended>& ended);
     void DeliverLive(std::size_t at, const PairKey& key, Phase phase);
+    // The hook of `phase` among a component's hooks (see Component::MissingEventHooks).
+    static std::uint8_t HookBit(bool trigger, Phase phase);
+    static bool AnyHooked(const SceneObject& target, std::uint8_t bit);
+    // Delivers to a live receiver when its object or its body's object has the hook.
+    void DeliverIfHooked(Collider& receiver, Collider& other, bool trigger,
+                         std::span<const ContactPoint> points, Phase phase, bool receiverIsFirst,
+                         const PairKey& key);
     void Deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, bool trigger,
                  std::span<const ContactPoint> points, Phase phase, bool receiverIsFirst, const PairKey& key);
+    Contact MakeContact(Collider& receiver, Collider& other, std::span<const ContactPoint> points,
+                        Phase phase, bool receiverIsFirst, const PairKey& key) const;
+    static void CallHook(Component& component, Collider& other, bool trigger, const Contact& contact,
+                         Phase phase);
     void CallHooks(SceneObject& target, const Ref<Collider>& receiver, const Ref<Collider>& other,
                    bool trigger, const Contact& contact, Phase phase);
 
@@ -164,8 +186,21 @@ private:
     std::vector<GatheredContact> m_gathered;
     std::vector<const PairState*> m_ownGathered;
     std::vector<Gathered> m_order;
+    std::vector<SortKey> m_sortKeys;
+    std::vector<SortKey> m_sortSpare;
     std::vector<Collider*> m_dirty;
-    std::vector<Approach> m_approach;  // first's velocity minus second's, sorted at dispatch
+    bool m_dirtySorted = true;    // m_dirty is in creation order
+    std::uint64_t m_pairings = 0; // pairings run (see FindNewContacts)
+    bool m_paired = false;        // one ran since the last own pass
+    // Fixture pairs Box2D's pairing found with no dynamic body, for the own pass. They live
+    // from the pairing before a step to the own pass after it, when no hook runs.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_candidates;
+    std::vector<Approach> m_approach; // first's velocity minus second's, sorted at dispatch
+    // A dispatch's lists, kept between steps so a step allocates nothing once they have grown.
+    using Delivery = std::pair<std::size_t, PairKey>; // place in the new list, key
+    std::vector<Ended> m_spareExits;
+    std::vector<Delivery> m_spareEnters;
+    std::vector<Delivery> m_spareStays;
     std::uint64_t m_touchingEdits = 0; // pairs ended outside a dispatch's walk (see DeliverLive)
     bool m_silent = false;
 };

@@ -388,6 +388,14 @@ bool PhysicsWorld::AnythingMoved() const {
 
 void PhysicsWorld::RefreshWatch() {
     m_watch.clear();
+    for (const Collider* c : m_colliders) {
+        m_watch.push_back({&c->Object(), c->m_layer});
+    }
+    WatchBodies();
+    m_watchStale = false;
+}
+
+void PhysicsWorld::WatchBodies() {
     for (const Body* b : m_bodies) {
         // A collider on the body's own object watches it already.
         const bool covered = std::any_of(b->m_colliders.begin(), b->m_colliders.end(),
@@ -396,10 +404,6 @@ void PhysicsWorld::RefreshWatch() {
             m_watch.push_back({&b->Object(), Watch::kAnyLayer});
         }
     }
-    for (const Collider* c : m_colliders) {
-        m_watch.push_back({&c->Object(), c->m_layer});
-    }
-    m_watchStale = false;
 }
 
 void PhysicsWorld::SyncScene(bool full) {
@@ -410,19 +414,42 @@ void PhysicsWorld::SyncScene(bool full) {
     m_matrixVersion = matrixVersion;
     ++m_syncStamp;
 
+    // Nothing in here writes a pose, so the flags read now are the ones cleared at the end:
+    // only the transforms found changed need clearing.
+    m_moved.clear();
     for (Body* b : m_bodies) {
+        const bool moved = b->GetTransform().HasChanged() && b->IsActiveAndEnabled();
+        if (moved) {
+            m_moved.push_back(&b->GetTransform());
+        }
         if (b->m_b2 == nullptr) {
             continue;
         }
         if (full) {
             ApplyBodySettings(*b);
         }
-        if (b->IsActiveAndEnabled() && b->GetTransform().HasChanged()) {
+        if (moved) {
             TeleportBody(*b);
         }
     }
+    // A stale watch list is made again along the way: each collider's entry is final once it
+    // is synced, and the bodies' entries follow from the colliders attached after the walk.
+    const bool rewatch = m_watchStale;
+    if (rewatch) {
+        m_watch.clear();
+    }
     for (Collider* c : m_colliders) {
+        if (c->GetTransform().HasChanged()) {
+            m_moved.push_back(&c->GetTransform());
+        }
         SyncCollider(*c, full);
+        if (rewatch) {
+            m_watch.push_back({&c->Object(), c->m_layer});
+        }
+    }
+    if (rewatch) {
+        WatchBodies();
+        m_watchStale = false;
     }
     if (matrixChanged) {
         for (Collider* c : m_colliders) {
@@ -441,12 +468,9 @@ void PhysicsWorld::SyncScene(bool full) {
         if (b->m_massDirty) {
             ApplyMass(*b);
         }
-        if (b->IsActiveAndEnabled()) {
-            b->GetTransform().ClearChanged();
-        }
     }
-    for (Collider* c : m_colliders) {
-        c->GetTransform().ClearChanged();
+    for (Transform* t : m_moved) {
+        t->ClearChanged();
     }
     if (m_watchStale) {
         RefreshWatch();
@@ -526,6 +550,12 @@ void PhysicsWorld::SyncCollider(Collider& c, bool full) {
         Wake(c);
     }
     if (!(moved || c.m_shapeDirty || full || !c.m_built)) {
+        return;
+    }
+    const Collider::Applied& was = c.m_applied;
+    if (!moved && c.m_built && c.offset == was.offset && c.isTrigger == was.trigger &&
+        c.friction == was.friction && c.bounciness == was.bounciness && c.GetShapeParams() == was.params) {
+        c.m_shapeDirty = false; // the fields read as last built (the common full look at a step)
         return;
     }
     Collider::Applied next;
@@ -667,6 +697,7 @@ void PhysicsWorld::Rebuild(Collider& c) {
         c.m_fixtures.push_back(c.m_owner->CreateFixture(&def));
     }
     c.m_built = true;
+    c.m_freshPairing = c.m_owner->IsEnabled() && !c.m_fixtures.empty() ? m_tracker.NextPairing() : 0;
     if (Body* body = c.m_body.Get()) {
         body->m_massDirty = true;
     }
@@ -730,7 +761,7 @@ void PhysicsWorld::StepPhysics(Engine& /*engine*/, float step) {
     SyncScene(true);
     // Pairs of fixtures made or moved since the last step get their Box2D contacts before the
     // step, so they are evaluated in it (a rebuilt or retyped collider keeps touching).
-    const_cast<b2ContactManager&>(m_world->GetContactManager()).FindNewContacts();
+    m_tracker.FindNewContacts();
     m_world->Step(step, velocityIterations, positionIterations);
     WriteBack();
     m_tracker.Collect();
@@ -757,10 +788,11 @@ void PhysicsWorld::WriteBack() {
             continue;
         }
         Transform& t = b->GetTransform();
-        if (moved) {
+        if (moved && turned) {
+            t.SetPositionAndRotation({p.x, p.y, t.Position().z}, TurnAboutZ(angle));
+        } else if (moved) {
             t.SetPosition({p.x, p.y, t.Position().z});
-        }
-        if (turned) {
+        } else {
             t.SetRotation(TurnAboutZ(angle));
         }
         b->m_syncedPosition = {p.x, p.y};

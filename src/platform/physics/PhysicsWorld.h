@@ -18,6 +18,7 @@ namespace varo {
 class Body;
 class Collider;
 class SceneObject;
+class Transform;
 struct Affine2;
 
 // The Box2D world of an engine, as an engine module. It is added by the first body, collider or
@@ -102,6 +103,7 @@ private:
     void MarkSubtree(SceneObject& object);
     bool AnythingMoved() const;
     void RefreshWatch();
+    void WatchBodies(); // appends the body objects no collider of theirs watches
 
     // What a query checks before it syncs: each tracked object with the layer last applied
     // (kAnyLayer for body objects).
@@ -139,7 +141,8 @@ private:
     std::uint64_t m_matrixVersion = 0;
     std::uint64_t m_syncStamp = 0;
     std::vector<Watch> m_watch;
-    bool m_watchStale = true; // registrations or layers changed since m_watch was made
+    std::vector<Transform*> m_moved; // changed transforms a sync found, cleared at its end
+    bool m_watchStale = true;        // registrations or layers changed since m_watch was made
     bool m_changed = true;
 };
 
