@@ -2,7 +2,9 @@
 
 #include "platform/render/ShapeArt.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace varo::test {
@@ -120,6 +122,133 @@ TEST(RasterizerRuns, AlphaRowsFindTheVisibleSpanAndTheLongestOpaqueRun) {
     // drawing into the image forgets what was worked out from its old pixels
     image.Fill(0);
     EXPECT_GT(image.AlphaRows()[1].first, image.AlphaRows()[1].last);
+}
+
+// Straight-alpha "over", channel by channel: what every blend must give, to the byte.
+Pixel Over(Pixel dst, Pixel src, unsigned a) {
+    const unsigned ia = 255u - a;
+    auto channel = [&](unsigned s, unsigned d) { return static_cast<std::uint8_t>((s * a + d * ia) / 255u); };
+    const unsigned alpha = std::min(255u, a + PixelA(dst) * ia / 255u);
+    return PackPixel(channel(PixelR(src), PixelR(dst)), channel(PixelG(src), PixelG(dst)),
+                     channel(PixelB(src), PixelB(dst)), static_cast<std::uint8_t>(alpha));
+}
+
+// Every alpha over every byte: a run of one colour (filled rectangles and the inside of a
+// shape) and a mask read texel by texel (the soft edge of a shape), whose texels' alphas step
+// through every value.
+TEST(RasterizerBlend, RunsAndSingleTexelsBlendEveryAlphaOverEveryByte) {
+    Image background(256, 1);
+    for (int x = 0; x < 256; ++x) {
+        const auto b = static_cast<std::uint8_t>(x);
+        background.Set(x, 0,
+                       PackPixel(b, static_cast<std::uint8_t>(255 - x), static_cast<std::uint8_t>(x * 7), b));
+    }
+    int mismatches = 0;
+    for (unsigned a = 1; a < 256; ++a) {
+        Image target = background;
+        Rasterizer raster(target);
+        const Rgba colour{0.9f, 0.35f, 0.1f, static_cast<float>(a) / 255.0f};
+        const Pixel src = ToPixel(colour);
+        ASSERT_EQ(PixelA(src), a);
+        raster.FillRect({0, 0, 256, 1}, colour);
+        for (int x = 0; x < 256; ++x) {
+            mismatches += target.At(x, 0) != Over(background.At(x, 0), src, a) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "filled runs";
+
+    Image ramp(256, 1);
+    for (int x = 0; x < 256; ++x) {
+        ramp.Set(x, 0, PackPixel(255, 255, 255, static_cast<std::uint8_t>(x)));
+    }
+    ramp.SetMask(true);
+    for (int shift = 0; shift < 256; shift += 51) {
+        Image target(256, 1);
+        for (int x = 0; x < 256; ++x) {
+            target.Set(x, 0, background.At((x + shift) % 256, 0));
+        }
+        const Image before = target;
+        Rasterizer raster(target);
+        raster.SetFilter(TextureFilter::Nearest);
+        const Rgba white = Rgba::White();
+        raster.Quad({0, 0, 1, 0, 0, white}, {256, 0, 1, 1, 0, white}, {256, 1, 1, 1, 1, white},
+                    {0, 1, 1, 0, 1, white}, &ramp);
+        mismatches = 0;
+        for (int x = 1; x < 256; ++x) {
+            mismatches += target.At(x, 0) != Over(before.At(x, 0), PackPixel(255, 255, 255), x) ? 1 : 0;
+        }
+        EXPECT_EQ(mismatches, 0) << "mask texels, background shifted by " << shift;
+        EXPECT_EQ(target.At(0, 0), before.At(0, 0)) << "a transparent texel leaves the pixel";
+    }
+}
+
+// The quick entry for upright rectangles must paint what the general one paints for the same
+// four corners, also where the general one gives up on the rectangle (corners too close, not
+// numbers) and draws two triangles instead.
+TEST(RasterizerRuns, UprightRectPaintsWhatTheQuadOfItsCornersPaints) {
+    Image mask = RingMask();
+    mask.SetMask(true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        float alpha;
+        bool textured;
+        TextureFilter filter;
+        bool paints;
+    };
+    const Case cases[] = {
+        {"as a particle is given", 10.2f, 50.7f, 40.9f, 12.3f, 1.0f, true, TextureFilter::Bilinear, true},
+        {"mirrored", 80.5f, 3.25f, 20.75f, 44.5f, 0.7f, true, TextureFilter::Bilinear, true},
+        {"nearest", 5.5f, 60.0f, 30.0f, 2.0f, 1.0f, true, TextureFilter::Nearest, true},
+        {"a few pixels", 40.4f, 30.6f, 44.9f, 25.1f, 0.8f, true, TextureFilter::Bilinear, true},
+        {"untextured", 3.6f, 40.2f, 70.1f, 10.9f, 0.5f, false, TextureFilter::Bilinear, true},
+        {"off the edges", -20.0f, 90.0f, 120.0f, -15.0f, 1.0f, true, TextureFilter::Bilinear, true},
+        {"narrower than a corner", 30.0f, 50.0f, 30.0005f, 10.0f, 1.0f, false, TextureFilter::Bilinear,
+         false},
+        {"not a number", nan, 50.0f, 30.0f, 10.0f, 1.0f, true, TextureFilter::Bilinear, false},
+        {"endless", 10.0f, 50.0f, inf, 10.0f, 1.0f, false, TextureFilter::Bilinear, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image* texture = c.textured ? &mask : nullptr;
+        RasterRect rect;
+        rect.x[0] = c.x0;
+        rect.x[1] = c.x1;
+        rect.y[0] = c.y0;
+        rect.y[1] = c.y1;
+        rect.u[0] = 0.0f;
+        rect.u[1] = 1.0f;
+        rect.v[0] = 1.0f;
+        rect.v[1] = 0.0f;
+        rect.colour = {0.2f, 0.9f, 0.4f, c.alpha};
+        Image quick = Background();
+        {
+            Rasterizer raster(quick);
+            raster.SetFilter(c.filter);
+            raster.UprightRect(rect, texture);
+        }
+        Image general = Background();
+        {
+            Rasterizer raster(general);
+            raster.SetFilter(c.filter);
+            const Rgba k = rect.colour;
+            raster.Quad({c.x0, c.y0, 1, 0, 1, k}, {c.x0, c.y1, 1, 0, 0, k}, {c.x1, c.y1, 1, 1, 0, k},
+                        {c.x1, c.y0, 1, 1, 1, k}, texture);
+        }
+        const Image background = Background();
+        int differing = 0;
+        int changed = 0;
+        for (std::size_t i = 0; i < quick.PixelCount(); ++i) {
+            differing += quick.Data()[i] != general.Data()[i] ? 1 : 0;
+            changed += quick.Data()[i] != background.Data()[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        if (c.paints) {
+            EXPECT_GT(changed, 8);
+        }
+    }
 }
 
 } // namespace

@@ -64,14 +64,22 @@ float DrawContext::UnitsPerPixel(float depth) const {
     return 2.0f * std::max(depth, 1e-4f) / (m_scaleY * h);
 }
 
+float DrawContext::ImageX(float viewX, float q) const {
+    const float nx = viewX * m_scaleX * q;
+    return m_viewX + (nx + 1.0f) * 0.5f * m_viewW;
+}
+
+float DrawContext::ImageY(float viewY, float q) const {
+    const float ny = viewY * m_scaleY * q;
+    return m_frameHeight - (m_viewY + (ny + 1.0f) * 0.5f * m_viewH); // image rows run down
+}
+
 RasterVertex DrawContext::Project(const ViewVertex& v) const {
     const float w = m_orthographic ? 1.0f : v.view.z;
     const float q = 1.0f / w;
-    const float nx = v.view.x * m_scaleX * q;
-    const float ny = v.view.y * m_scaleY * q;
     RasterVertex out;
-    out.x = m_viewX + (nx + 1.0f) * 0.5f * m_viewW;
-    out.y = m_frameHeight - (m_viewY + (ny + 1.0f) * 0.5f * m_viewH); // image rows run down
+    out.x = ImageX(v.view.x, q);
+    out.y = ImageY(v.view.y, q);
     out.q = q;
     out.u = v.uv.x;
     out.v = v.uv.y;
@@ -166,13 +174,21 @@ void DrawContext::Billboard(Vec3 world, Vec2 halfSize, Rgba colour, const Image*
     if (c.z < m_near || c.z > m_far) {
         return;
     }
-    const ViewVertex v[4] = {
-        {{c.x - halfSize.x, c.y - halfSize.y, c.z}, {0, 1}, colour},
-        {{c.x - halfSize.x, c.y + halfSize.y, c.z}, {0, 0}, colour},
-        {{c.x + halfSize.x, c.y + halfSize.y, c.z}, {1, 0}, colour},
-        {{c.x + halfSize.x, c.y - halfSize.y, c.z}, {1, 1}, colour},
-    };
-    m_raster->Quad(Project(v[0]), Project(v[1]), Project(v[2]), Project(v[3]), texture);
+    // Upright in view, so upright on screen: its corners are projected as Project would, once
+    // per side rather than once per corner.
+    const float q = 1.0f / (m_orthographic ? 1.0f : c.z);
+    RasterRect rect;
+    rect.x[0] = ImageX(c.x - halfSize.x, q);
+    rect.x[1] = ImageX(c.x + halfSize.x, q);
+    rect.y[0] = ImageY(c.y - halfSize.y, q);
+    rect.y[1] = ImageY(c.y + halfSize.y, q);
+    rect.u[0] = 0.0f;
+    rect.u[1] = 1.0f;
+    rect.v[0] = 1.0f;
+    rect.v[1] = 0.0f;
+    rect.q = q;
+    rect.colour = colour;
+    m_raster->UprightRect(rect, texture);
 }
 
 void DrawContext::Ribbon(std::span<const Vec3> points, const std::function<float(std::size_t)>& width,

@@ -53,6 +53,9 @@ private:
         Rgba colour;
     };
     RasterVertex Project(const ViewVertex& v) const;
+    // Image coordinates of a point in view at 1/w = q.
+    float ImageX(float viewX, float q) const;
+    float ImageY(float viewY, float q) const;
     void ClippedTriangle(const ViewVertex& a, const ViewVertex& b, const ViewVertex& c, const Image* texture);
 
     Rasterizer* m_raster;

@@ -38,6 +38,16 @@ void Image::Fill(Pixel p) {
 void Image::Changed() {
     m_levels.reset();
     m_alphaRows.reset();
+    m_alphas.reset();
+}
+
+const std::vector<std::uint8_t>& Image::Alphas() const {
+    if (!m_alphas) {
+        auto alphas = std::make_shared<std::vector<std::uint8_t>>(m_pixels.size());
+        std::transform(m_pixels.begin(), m_pixels.end(), alphas->begin(), [](Pixel p) { return PixelA(p); });
+        m_alphas = std::move(alphas);
+    }
+    return *m_alphas;
 }
 
 const std::vector<AlphaRow>& Image::AlphaRows() const {

@@ -76,6 +76,9 @@ public:
     bool IsMask() const { return m_mask; }
     // One entry per row, made once at first use like the levels (and with the same caveat).
     const std::vector<AlphaRow>& AlphaRows() const;
+    // The alpha of every pixel, a byte each, row after row: a quarter of the memory for drawing
+    // that reads alpha alone (masks). Made once at first use like the levels.
+    const std::vector<std::uint8_t>& Alphas() const;
     void SetMask(bool mask) { m_mask = mask; }
 
 private:
@@ -88,6 +91,7 @@ private:
     std::vector<Pixel> m_pixels;
     mutable std::shared_ptr<std::vector<Image>> m_levels;
     mutable std::shared_ptr<const std::vector<AlphaRow>> m_alphaRows;
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> m_alphas;
 };
 
 } // namespace varo

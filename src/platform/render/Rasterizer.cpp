@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -12,56 +14,56 @@ namespace varo {
 
 namespace {
 
-inline unsigned Div255(unsigned x) {
-    return (x + 1u + (x >> 8u)) >> 8u;
+// Straight-alpha "over" of a colour at alpha a (0..255) onto a pixel: every channel becomes
+// (s * a + d * (255 - a)) / 255, rounded down, the colour's own alpha taken as 255, so the alpha
+// comes out as a + dA * (255 - a) / 255. At a = 255 that is the colour, at a = 0 the pixel as it
+// was: no case needs a branch. Red and blue share one multiply and green and alpha another, in
+// 16-bit lanes that never carry (s * a + d * (255 - a) <= 65025).
+struct OverColour {
+    std::uint32_t rb; // (r, b) * a
+    std::uint32_t ga; // (g, 255) * a
+    std::uint32_t ia; // 255 - a
+};
+
+inline OverColour MakeOver(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return {(r | (b << 16u)) * a, (g | (255u << 16u)) * a, 255u - a};
 }
 
-// Straight-alpha "over" of a colour (channels 0..255) onto a pixel.
+inline Pixel Over(Pixel d, const OverColour& c) {
+    std::uint32_t rb = (d & 0x00ff00ffu) * c.ia + c.rb;
+    std::uint32_t ga = ((d >> 8u) & 0x00ff00ffu) * c.ia + c.ga;
+    // x / 255 rounded down is (x + 1 + (x >> 8)) >> 8 for x <= 65025, here in both lanes at once
+    rb = ((rb + 0x00010001u + ((rb >> 8u) & 0x00ff00ffu)) >> 8u) & 0x00ff00ffu;
+    ga = (ga + 0x00010001u + ((ga >> 8u) & 0x00ff00ffu)) & 0xff00ff00u;
+    return rb | ga;
+}
+
+// Channels 0..255, alpha 0..255.
 inline void BlendPixel(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned a) {
-    if (a >= 255u) {
-        dst = PackPixel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                        static_cast<std::uint8_t>(b), 255);
-        return;
-    }
-    if (a == 0u) {
-        return;
-    }
-    const Pixel d = dst;
-    const unsigned ia = 255u - a;
-    const unsigned outR = Div255(r * a + PixelR(d) * ia);
-    const unsigned outG = Div255(g * a + PixelG(d) * ia);
-    const unsigned outB = Div255(b * a + PixelB(d) * ia);
-    const unsigned outA = a + Div255(PixelA(d) * ia);
-    dst = PackPixel(static_cast<std::uint8_t>(outR), static_cast<std::uint8_t>(outG),
-                    static_cast<std::uint8_t>(outB), static_cast<std::uint8_t>(std::min(outA, 255u)));
+    dst = Over(dst, MakeOver(r, g, b, a));
 }
 
-// BlendPixel without its shortcuts, which give the same pixel at alpha 0 and 255: no branches,
-// for loops that blend a different alpha at every pixel.
-inline void BlendAlways(Pixel& dst, unsigned r, unsigned g, unsigned b, unsigned a) {
-    const Pixel d = dst;
-    const unsigned ia = 255u - a;
-    const unsigned outR = Div255(r * a + (d & 0xffu) * ia);
-    const unsigned outG = Div255(g * a + ((d >> 8u) & 0xffu) * ia);
-    const unsigned outB = Div255(b * a + ((d >> 16u) & 0xffu) * ia);
-    const unsigned outA = std::min(a + Div255((d >> 24u) * ia), 255u);
-    dst = outR | (outG << 8u) | (outB << 16u) | (outA << 24u);
-}
-
-// BlendPixel for one colour over a run of pixels, 0 < a < 255: no branches, so the compiler
-// can paint several pixels per step.
-void BlendRun(Pixel* dst, int count, unsigned r, unsigned g, unsigned b, unsigned a) {
-    const unsigned ia = 255u - a;
-    const unsigned ra = r * a;
-    const unsigned ga = g * a;
-    const unsigned ba = b * a;
+// One colour over a run of pixels, byte by byte in 16-bit arithmetic: a straight loop the
+// compiler paints many pixels at a time with.
+void BlendRun(Pixel* __restrict dst, int count, unsigned r, unsigned g, unsigned b, unsigned a) {
+    const auto ia = static_cast<std::uint16_t>(255u - a);
+    // the colour's bytes in the order they lie in memory
+    const Pixel packed = PackPixel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                   static_cast<std::uint8_t>(b), 255);
+    std::uint8_t channel[4];
+    std::memcpy(channel, &packed, sizeof packed);
+    std::uint16_t colour[4];
+    for (int c = 0; c < 4; ++c) {
+        colour[c] = static_cast<std::uint16_t>(channel[c] * a);
+    }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(dst);
     for (int i = 0; i < count; ++i) {
-        const Pixel d = dst[i];
-        const unsigned outR = Div255(ra + (d & 0xffu) * ia);
-        const unsigned outG = Div255(ga + ((d >> 8u) & 0xffu) * ia);
-        const unsigned outB = Div255(ba + ((d >> 16u) & 0xffu) * ia);
-        const unsigned outA = std::min(a + Div255((d >> 24u) * ia), 255u);
-        dst[i] = outR | (outG << 8u) | (outB << 16u) | (outA << 24u);
+        for (int c = 0; c < 4; ++c) {
+            std::uint8_t& d = bytes[4 * i + c];
+            auto x = static_cast<std::uint16_t>(colour[c] + d * ia);
+            x = static_cast<std::uint16_t>(x + 1u + (x >> 8u));
+            d = static_cast<std::uint8_t>(x >> 8u);
+        }
     }
 }
 
@@ -316,6 +318,9 @@ SpanFn PickSpan(bool textured, bool perspective, bool flat, bool bilinear, bool 
                     : PickTextured<NearestRgba>(perspective, flat);
 }
 
+// Corners of an upright quad closer than this (in pixels) are taken for one.
+constexpr float kUprightEps = 1e-3f;
+
 bool SameColour(const Rgba& a, const Rgba& b) {
     return a == b;
 }
@@ -371,6 +376,26 @@ void PaintRows(Image& target, const TriangleJob& t, const PixelRect& band) {
     }
 }
 
+// The rows of one band at most, when a frame is split into bands: 32 rows of 1280 pixels are
+// 160 KB, which stay in a core's cache.
+constexpr int kBandRows = 32;
+
+// How many calls ahead of the one painting a band asks the memory for.
+constexpr std::size_t kPrefetchAhead = 4;
+
+template <class T>
+inline void Prefetch(const T* object) {
+#if defined(__GNUC__) || defined(__clang__)
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) {
+        __builtin_prefetch(bytes + at);
+    }
+    __builtin_prefetch(bytes + sizeof(T) - 1);
+#else
+    (void)object;
+#endif
+}
+
 // Beyond any texel column: stands for "no bound" on one side of a range of columns.
 constexpr std::int64_t kFarColumn = std::int64_t{1} << 40;
 
@@ -380,7 +405,8 @@ constexpr std::int64_t kFarColumn = std::int64_t{1} << 40;
 class ColumnWalk {
 public:
     ColumnWalk(std::int64_t start, std::int64_t step, int count)
-        : m_start(start), m_step(step), m_count(count) {}
+        : m_start(start), m_step(step), m_count(count),
+          m_inverseStep(step != 0 ? 1.0 / static_cast<double>(step < 0 ? -step : step) : 0.0) {}
 
     std::int64_t Fixed(int k) const { return m_start + static_cast<std::int64_t>(k) * m_step; }
     std::int64_t Column(int k) const { return Fixed(k) >> 16; }
@@ -410,7 +436,7 @@ private:
         if (m_step == 0) {
             return m_count;
         }
-        return static_cast<int>(std::min<std::int64_t>(m_count, (short_ + m_step - 1) / m_step));
+        return CeilDivide(short_, m_step);
     }
     // The first pixel (count when none) whose column is at most `column`, the step being < 0.
     int FirstAtMost(std::int64_t column) const {
@@ -418,12 +444,30 @@ private:
         if (over <= 0) {
             return 0;
         }
-        return static_cast<int>(std::min<std::int64_t>(m_count, (over - m_step - 1) / -m_step));
+        return CeilDivide(over, -m_step);
+    }
+    // min(count, ceil(num / den)) for num, den > 0. Every row asks for a few of these, so the
+    // quotient is guessed from the step's reciprocal and then made exact: the guess is off by
+    // less than one while the answer is at most a few more than the count.
+    int CeilDivide(std::int64_t num, std::int64_t den) const {
+        const double guess = static_cast<double>(num) * m_inverseStep;
+        if (guess >= static_cast<double>(m_count) + 2.0) {
+            return m_count;
+        }
+        auto k = static_cast<std::int64_t>(guess);
+        while (k * den < num) {
+            ++k;
+        }
+        while (k > 0 && (k - 1) * den >= num) {
+            --k;
+        }
+        return static_cast<int>(std::min<std::int64_t>(m_count, k));
     }
 
     std::int64_t m_start;
     std::int64_t m_step;
     int m_count;
+    double m_inverseStep; // 1 / |step|
 };
 
 // The pixels of a row that read texels of rows `a` and `b` (the same row for nearest sampling):
@@ -472,10 +516,10 @@ RowRuns FindRowRuns(const ColumnWalk& walk, const AlphaRow& a, const AlphaRow& b
 }
 
 struct Channels {
-    unsigned r;
-    unsigned g;
-    unsigned b;
-    unsigned a;
+    std::uint16_t r;
+    std::uint16_t g;
+    std::uint16_t b;
+    std::uint16_t a;
 };
 
 // An upright textured rectangle: u follows x alone and v follows y alone, so the texture is
@@ -484,14 +528,15 @@ struct QuadJob {
     PixelRect rect;
     const Image* texture;                   // the level drawn
     const std::vector<AlphaRow>* alphaRows; // of that level
-    bool bilinear;
-    Channels solid; // the colour of a mask
-    Channels tint;  // 0..256 factors
+    const std::uint8_t* alphas;             // of that level, when it is a mask
+    std::int64_t fixedStart;
+    std::int64_t fixedStep;
     float vTop;
     float top;
     float dvdy;
-    std::int64_t fixedStart;
-    std::int64_t fixedStep;
+    Channels solid; // the colour of a mask
+    Channels tint;  // 0..256 factors
+    bool bilinear;
 };
 
 void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
@@ -519,14 +564,16 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
         if (!q.bilinear) {
             const int ty = ClampIndex(FloorToInt(vv * static_cast<float>(th)), th);
             const Pixel* src = tex.Row(ty);
+            const std::uint8_t* alphaSrc = mask ? q.alphas + static_cast<std::size_t>(ty) * tw : nullptr;
             const AlphaRow& runs = alphaRows[static_cast<std::size_t>(ty)];
             const RowRuns found = FindRowRuns(walk, runs, runs, tw, false);
             auto texels = [&](int from, int to) {
                 for (int k = from; k < to; ++k) {
-                    const Pixel p = src[ClampIndex(static_cast<int>(walk.Column(k)), tw)];
+                    const int column = ClampIndex(static_cast<int>(walk.Column(k)), tw);
                     if (mask) {
-                        BlendAlways(row[k], solidR, solidG, solidB, (PixelA(p) * tintA) >> 8u);
+                        BlendPixel(row[k], solidR, solidG, solidB, (alphaSrc[column] * tintA) >> 8u);
                     } else {
+                        const Pixel p = src[column];
                         BlendPixel(row[k], (PixelR(p) * tintR) >> 8u, (PixelG(p) * tintG) >> 8u,
                                    (PixelB(p) * tintB) >> 8u, (PixelA(p) * tintA) >> 8u);
                     }
@@ -553,6 +600,8 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
                                           alphaRows[static_cast<std::size_t>(y1)], tw, true);
         if (mask) {
             // a white shape: only its alpha is read, the colour is the tint
+            const std::uint8_t* a0 = q.alphas + static_cast<std::size_t>(y0) * tw;
+            const std::uint8_t* a1 = q.alphas + static_cast<std::size_t>(y1) * tw;
             auto edge = [&](int from, int to) {
                 for (int k = from; k < to; ++k) {
                     const std::int64_t ux = walk.Fixed(k);
@@ -560,10 +609,10 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
                     const auto tx = static_cast<unsigned>((ux >> 8) & 0xff);
                     const int x0 = ClampIndex(ix, tw);
                     const int x1 = ClampIndex(ix + 1, tw);
-                    const unsigned top = (r0[x0] >> 24u) * (256u - tx) + (r0[x1] >> 24u) * tx;
-                    const unsigned bottom = (r1[x0] >> 24u) * (256u - tx) + (r1[x1] >> 24u) * tx;
+                    const unsigned top = a0[x0] * (256u - tx) + a0[x1] * tx;
+                    const unsigned bottom = a1[x0] * (256u - tx) + a1[x1] * tx;
                     const unsigned a = (top * (256u - ty) + bottom * ty) >> 16u;
-                    BlendAlways(row[k], solidR, solidG, solidB, (a * tintA) >> 8u);
+                    BlendPixel(row[k], solidR, solidG, solidB, (a * tintA) >> 8u);
                 }
             };
             edge(found.visible.first, found.opaque.first);
@@ -645,18 +694,18 @@ void PaintRows(Image& target, const RectJob& r, const PixelRect& band) {
 
 } // namespace
 
-struct Rasterizer::Command {
-    std::variant<TriangleJob, QuadJob, RectJob> job;
+// A recorded triangle, kept apart from the other calls: it is the largest job by far, and
+// the many small quads of a busy frame are read back faster without its size.
+struct TriangleRef {
+    std::uint32_t index;
+};
 
-    const PixelRect& Area() const {
-        if (const auto* t = std::get_if<TriangleJob>(&job)) {
-            return t->rows;
-        }
-        if (const auto* q = std::get_if<QuadJob>(&job)) {
-            return q->rect;
-        }
-        return std::get<RectJob>(job).rect;
-    }
+struct Rasterizer::Command {
+    std::variant<TriangleRef, QuadJob, RectJob> job;
+};
+
+struct Rasterizer::TriangleCommand {
+    TriangleJob job;
 };
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -775,11 +824,17 @@ void Rasterizer::Triangle(const RasterVertex& va, const RasterVertex& vb, const 
     job.span = PickSpan(textured, perspective, flat, m_filter == TextureFilter::Bilinear,
                         textured && texture->IsMask());
     job.rows = {colStart, rowStart, colEnd + 1, rowEnd};
-    Submit({job});
+    if (!m_recording) {
+        PaintRows(*m_target, job, PixelRect{0, 0, m_target->Width(), m_target->Height()});
+        return;
+    }
+    m_commandAreas.push_back(job.rows);
+    m_commands.push_back({TriangleRef{static_cast<std::uint32_t>(m_triangles.size())}});
+    m_triangles.push_back({job});
 }
 
 bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
-    constexpr float kEps = 1e-3f;
+    constexpr float kEps = kUprightEps;
     float xs[2] = {v[0].x, v[0].x};
     float ys[2] = {v[0].y, v[0].y};
     for (int i = 1; i < 4; ++i) {
@@ -818,20 +873,49 @@ bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
             return false;
         }
     }
+    PaintUpright(xs, ys, tl.u, tr.u, tl.v, bl.v, tl.colour, texture);
+    return true;
+}
+
+void Rasterizer::UprightRect(const RasterRect& r, const Image* texture) {
+    if (texture != nullptr && texture->Empty()) {
+        return;
+    }
+    // What UprightQuad accepts: finite corners at least kUprightEps apart, one 1/w, one colour.
+    const bool finite =
+        std::isfinite(r.x[0]) && std::isfinite(r.x[1]) && std::isfinite(r.y[0]) && std::isfinite(r.y[1]);
+    if (!finite || !(std::abs(r.x[1] - r.x[0]) >= kUprightEps) ||
+        !(std::abs(r.y[1] - r.y[0]) >= kUprightEps) || r.q != r.q || !SameColour(r.colour, r.colour)) {
+        const RasterVertex a{r.x[0], r.y[0], r.q, r.u[0], r.v[0], r.colour};
+        const RasterVertex b{r.x[0], r.y[1], r.q, r.u[0], r.v[1], r.colour};
+        const RasterVertex c{r.x[1], r.y[1], r.q, r.u[1], r.v[1], r.colour};
+        const RasterVertex d{r.x[1], r.y[0], r.q, r.u[1], r.v[0], r.colour};
+        Quad(a, b, c, d, texture);
+        return;
+    }
+    const bool leftFirst = r.x[0] < r.x[1];
+    const bool topFirst = r.y[0] < r.y[1];
+    const float xs[2] = {leftFirst ? r.x[0] : r.x[1], leftFirst ? r.x[1] : r.x[0]};
+    const float ys[2] = {topFirst ? r.y[0] : r.y[1], topFirst ? r.y[1] : r.y[0]};
+    PaintUpright(xs, ys, leftFirst ? r.u[0] : r.u[1], leftFirst ? r.u[1] : r.u[0], topFirst ? r.v[0] : r.v[1],
+                 topFirst ? r.v[1] : r.v[0], r.colour, texture);
+}
+
+void Rasterizer::PaintUpright(const float (&xs)[2], const float (&ys)[2], float uLeft, float uRight,
+                              float vTop, float vBottom, const Rgba& c, const Image* texture) {
     const int i0 = std::max(m_clip.x0, CeilToInt(xs[0] - 0.5f));
     const int i1 = std::min(m_clip.x1, CeilToInt(xs[1] - 0.5f)); // exclusive
     const int j0 = std::max(m_clip.y0, CeilToInt(ys[0] - 0.5f));
     const int j1 = std::min(m_clip.y1, CeilToInt(ys[1] - 0.5f));
     if (i0 >= i1 || j0 >= j1) {
-        return true;
+        return;
     }
-    const Rgba c = tl.colour;
     if (texture == nullptr) {
         FillRect({i0, j0, i1, j1}, c);
-        return true;
+        return;
     }
-    const float dudx = (tr.u - tl.u) / (xs[1] - xs[0]);
-    const float dvdy = (bl.v - tl.v) / (ys[1] - ys[0]);
+    const float dudx = (uRight - uLeft) / (xs[1] - xs[0]);
+    const float dvdy = (vBottom - vTop) / (ys[1] - ys[0]);
     const Image& tex = LevelFor(*texture, std::max(std::abs(dudx) * static_cast<float>(texture->Width()),
                                                    std::abs(dvdy) * static_cast<float>(texture->Height())));
     const bool bilinear = m_filter == TextureFilter::Bilinear;
@@ -846,22 +930,26 @@ bool Rasterizer::UprightQuad(const RasterVertex* v, const Image* texture) {
     const unsigned tintG = factor(c.g);
     const unsigned tintB = factor(c.b);
     // texture x in 16.16 fixed point, stepped per pixel; the row of texels is fixed per line
-    const float uStart = tl.u + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
+    const float uStart = uLeft + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
     QuadJob job{};
     job.rect = {i0, j0, i1, j1};
     job.texture = &tex;
     job.alphaRows = &tex.AlphaRows();
+    job.alphas = tex.IsMask() ? tex.Alphas().data() : nullptr;
     job.bilinear = bilinear;
-    job.solid = {solidR, solidG, solidB, 255u};
-    job.tint = {tintR, tintG, tintB, tintA};
-    job.vTop = tl.v;
+    auto channels = [](unsigned r, unsigned g, unsigned b, unsigned a) {
+        return Channels{static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g),
+                        static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(a)};
+    };
+    job.solid = channels(solidR, solidG, solidB, 255u);
+    job.tint = channels(tintR, tintG, tintB, tintA);
+    job.vTop = vTop;
     job.top = ys[0];
     job.dvdy = dvdy;
     job.fixedStart =
         static_cast<std::int64_t>((uStart * static_cast<float>(tw) - (bilinear ? 0.5f : 0.0f)) * 65536.0f);
     job.fixedStep = static_cast<std::int64_t>(dudx * static_cast<float>(tw) * 65536.0f);
-    Submit({job});
-    return true;
+    Submit({job}, job.rect);
 }
 
 void Rasterizer::Quad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -883,7 +971,7 @@ void Rasterizer::FillRect(const PixelRect& rect, Rgba colour) {
         return;
     }
     const Pixel p = ToPixel(colour);
-    Submit({RectJob{r, p, PixelA(p) != 255}});
+    Submit({RectJob{r, p, PixelA(p) != 255}}, r);
 }
 
 void Rasterizer::ClearRect(const PixelRect& rect, Pixel value) {
@@ -891,21 +979,34 @@ void Rasterizer::ClearRect(const PixelRect& rect, Pixel value) {
     if (r.Empty()) {
         return;
     }
-    Submit({RectJob{r, value, false}});
+    Submit({RectJob{r, value, false}}, r);
 }
 
 Rasterizer::~Rasterizer() {
     Paint(nullptr);
 }
 
-void Rasterizer::Submit(Command&& command) {
+void Rasterizer::Submit(Command&& command, const PixelRect& area) {
     if (m_recording) {
-        m_commandAreas.push_back(command.Area());
+        m_commandAreas.push_back(area);
         m_commands.push_back(std::move(command));
         return;
     }
-    const PixelRect all{0, 0, m_target->Width(), m_target->Height()};
-    std::visit([&](const auto& job) { PaintRows(*m_target, job, all); }, command.job);
+    PaintCommand(command, PixelRect{0, 0, m_target->Width(), m_target->Height()});
+}
+
+void Rasterizer::PaintCommand(const Command& command, const PixelRect& band) {
+    if (const auto* t = std::get_if<TriangleRef>(&command.job)) {
+        PaintRows(*m_target, m_triangles[t->index].job, band);
+        return;
+    }
+    std::visit(
+        [&](const auto& job) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(job)>, TriangleRef>) {
+                PaintRows(*m_target, job, band);
+            }
+        },
+        command.job);
 }
 
 void Rasterizer::BeginRecording() {
@@ -919,8 +1020,9 @@ void Rasterizer::Paint(RasterWorkers* workers) {
     m_recording = false;
     const int height = m_target->Height();
     const int threads = workers != nullptr ? workers->Threads() : 1;
-    // several bands per thread, so a thread that finishes early takes another
-    const int bands = std::clamp(threads == 1 ? 1 : threads * 4, 1, std::max(1, height));
+    // Several bands per thread, so a thread that finishes early takes another; on one thread
+    // too, so the rows a band paints stay in the cache while all its calls paint them.
+    const int bands = std::clamp(std::max(threads * 4, height / kBandRows), 1, std::max(1, height));
     const int rowsPerBand = (height + bands - 1) / bands;
     // Each band's calls, in order, listed once here rather than every band testing every call.
     m_bandCommands.resize(static_cast<std::size_t>(bands));
@@ -941,17 +1043,25 @@ void Rasterizer::Paint(RasterWorkers* workers) {
     auto paintBand = [&](int band) {
         const PixelRect rows{0, band * rowsPerBand, m_target->Width(),
                              std::min(height, (band + 1) * rowsPerBand)};
-        for (const std::uint32_t i : m_bandCommands[static_cast<std::size_t>(band)]) {
-            std::visit([&](const auto& job) { PaintRows(*m_target, job, rows); }, m_commands[i].job);
+        const std::vector<std::uint32_t>& list = m_bandCommands[static_cast<std::size_t>(band)];
+        for (std::size_t n = 0; n < list.size(); ++n) {
+            // the calls were written a while ago and have left the cache: ask for the next ones
+            if (n + kPrefetchAhead < list.size()) {
+                Prefetch(&m_commands[list[n + kPrefetchAhead]]);
+            }
+            PaintCommand(m_commands[list[n]], rows);
         }
     };
     if (workers != nullptr) {
         workers->Run(bands, paintBand);
     } else {
-        paintBand(0);
+        for (int band = 0; band < bands; ++band) {
+            paintBand(band);
+        }
     }
     m_commands.clear();
     m_commandAreas.clear();
+    m_triangles.clear();
 }
 
 } // namespace varo

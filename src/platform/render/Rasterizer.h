@@ -33,6 +33,18 @@ struct RasterVertex {
     Rgba colour;
 };
 
+// An upright rectangle ready for the rasteriser: image x from x[0] to x[1] and rows from y[0]
+// to y[1] (either way round), u running from u[0] at x[0] to u[1] at x[1] and v from v[0] at
+// y[0] to v[1] at y[1], with one 1/w and one colour.
+struct RasterRect {
+    float x[2] = {0.0f, 0.0f};
+    float y[2] = {0.0f, 0.0f};
+    float u[2] = {0.0f, 1.0f};
+    float v[2] = {0.0f, 1.0f};
+    float q = 1.0f;
+    Rgba colour;
+};
+
 enum class TextureFilter { Nearest, Bilinear };
 
 class RasterWorkers;
@@ -66,6 +78,10 @@ public:
     // quads that land as upright rectangles.
     void Quad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterVertex& d,
               const Image* texture);
+    // The quad of corners (x[0], y[0]), (x[0], y[1]), (x[1], y[1]), (x[1], y[0]) painted as Quad
+    // paints it, without working out which corner is which: for the many small quads of
+    // particles.
+    void UprightRect(const RasterRect& rect, const Image* texture);
     void FillRect(const PixelRect& rect, Rgba colour);  // blended
     void ClearRect(const PixelRect& rect, Pixel value); // overwritten
 
@@ -78,15 +94,22 @@ public:
 
 private:
     struct Command;
+    struct TriangleCommand;
     bool UprightQuad(const RasterVertex* v, const Image* texture);
-    void Submit(Command&& command);
+    // The rectangle between xs[0] < xs[1] and ys[0] < ys[1] (rows down), u from uLeft to uRight
+    // across it and v from vTop to vBottom down it.
+    void PaintUpright(const float (&xs)[2], const float (&ys)[2], float uLeft, float uRight, float vTop,
+                      float vBottom, const Rgba& c, const Image* texture);
+    void Submit(Command&& command, const PixelRect& area);
+    void PaintCommand(const Command& command, const PixelRect& band);
 
     Image* m_target;
     PixelRect m_clip;
     TextureFilter m_filter = TextureFilter::Bilinear;
     bool m_recording = false;
     std::vector<Command> m_commands;
-    std::vector<PixelRect> m_commandAreas; // beside the calls, so a band skips others' quickly
+    std::vector<TriangleCommand> m_triangles; // the recorded triangles, which calls point into
+    std::vector<PixelRect> m_commandAreas;    // beside the calls, so a band skips others' quickly
     std::vector<std::vector<std::uint32_t>> m_bandCommands; // per band, the calls that reach it
 };
 
