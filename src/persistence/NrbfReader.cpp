@@ -15,6 +15,42 @@
 
 namespace varo {
 
+// Sets values in place. The public constructors build a temporary value that is then moved into
+// the member or item; a read builds thousands, and the moves showed.
+class NrbfValueBuilder {
+public:
+    static void Null(NrbfValue& out) { out.m_data.emplace<std::monostate>(); }
+    static void String(NrbfValue& out, std::string_view text) { out.m_data.emplace<std::string>(text); }
+    static void Enum(NrbfValue& out, const NrbfName& className, std::int32_t value, const NrbfName& library) {
+        out.m_data.emplace<NrbfEnum>(NrbfEnum{className, value, library});
+    }
+    template <typename T>
+    static void Shared(NrbfValue& out, std::shared_ptr<T> shared) {
+        out.m_data.emplace<std::shared_ptr<T>>(std::move(shared));
+    }
+    // The value of a primitive of the given type from its bits on the wire.
+    static void Primitive(NrbfValue& out, NrbfPrimitive primitive, std::uint64_t bits) {
+        switch (primitive) {
+        case NrbfPrimitive::Boolean:
+            out.m_data.emplace<bool>(bits != 0);
+            return;
+        case NrbfPrimitive::Int32:
+            out.m_data.emplace<std::int32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+            return;
+        case NrbfPrimitive::Int64:
+            out.m_data.emplace<std::int64_t>(static_cast<std::int64_t>(bits));
+            return;
+        case NrbfPrimitive::Single:
+            out.m_data.emplace<float>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+            return;
+        case NrbfPrimitive::Double:
+            out.m_data.emplace<double>(std::bit_cast<double>(bits));
+            return;
+        }
+        Null(out);
+    }
+};
+
 namespace {
 
 using nrbf::RecordType;
@@ -54,11 +90,13 @@ struct Layout {
 
 // A member value or an array item as read, before references are resolved.
 struct Slot {
-    enum class Kind : std::uint8_t { Null, Primitive, Reference, Node };
+    // A reference to a known id becomes a Link once every record is read, so that resolving it
+    // needs no look-up; one to an unknown id stays a Reference and fails if it is ever reached.
+    enum class Kind : std::uint8_t { Null, Primitive, Reference, Node, Link };
     Kind kind = Kind::Null;
     NrbfPrimitive primitive = NrbfPrimitive::Int32;
-    std::int32_t reference = 0; // Reference: the id named
-    std::uint64_t bits = 0;     // Primitive: the value's bits; Node: index of the nested record
+    std::int32_t reference = 0; // Reference and Link: the id named
+    std::uint64_t bits = 0;     // Primitive: the value's bits; Node and Link: index of the record
     std::size_t offset = 0;
 };
 
@@ -69,8 +107,10 @@ struct Node {
     enum class State : std::uint8_t { Unresolved, Resolving, Resolved };
     Kind kind = Kind::Class;
     State state = State::Unresolved;
-    bool referenced = false; // named by a reference: its value is kept for the others
     std::int32_t id = 0;
+    // How many slots name the record (the one it is nested in, references) plus one for the
+    // root: a record reached more than once keeps its value for the others.
+    std::uint32_t reach = 0;
     std::size_t offset = 0;
     const Layout* layout = nullptr; // Class
     std::size_t elementType = 0;    // Array: index in the decoder's array types
@@ -86,7 +126,14 @@ static_assert(std::is_trivially_copyable_v<Node>);
 // grow with the ids seen, up to a size bounded by the stream's.
 class IdIndex {
 public:
-    explicit IdIndex(std::size_t denseLimit) : m_denseLimit(denseLimit) {}
+    // `up` and `down` are tables kept from an earlier read, emptied here.
+    IdIndex(std::size_t denseLimit, std::vector<std::uint32_t> up, std::vector<std::uint32_t> down)
+        : m_denseLimit(denseLimit), m_up(std::move(up)), m_down(std::move(down)) {
+        m_up.clear();
+        m_down.clear();
+    }
+    std::vector<std::uint32_t>& Up() { return m_up; }
+    std::vector<std::uint32_t>& Down() { return m_down; }
 
     // False when the id is there already.
     bool Add(std::int32_t id, std::size_t index) {
@@ -146,22 +193,6 @@ std::uint32_t LittleEndian(std::uint32_t word) {
     return word;
 }
 
-NrbfValue PrimitiveValue(const Slot& slot) {
-    switch (slot.primitive) {
-    case NrbfPrimitive::Boolean:
-        return NrbfValue::Boolean(slot.bits != 0);
-    case NrbfPrimitive::Int32:
-        return NrbfValue::Int32(static_cast<std::int32_t>(static_cast<std::uint32_t>(slot.bits)));
-    case NrbfPrimitive::Int64:
-        return NrbfValue::Int64(static_cast<std::int64_t>(slot.bits));
-    case NrbfPrimitive::Single:
-        return NrbfValue::Single(std::bit_cast<float>(static_cast<std::uint32_t>(slot.bits)));
-    case NrbfPrimitive::Double:
-        return NrbfValue::Double(std::bit_cast<double>(slot.bits));
-    }
-    return {};
-}
-
 bool IsObjectRecord(std::uint8_t code) {
     switch (static_cast<RecordType>(code)) {
     case RecordType::ClassWithId:
@@ -180,15 +211,56 @@ bool IsObjectRecord(std::uint8_t code) {
     }
 }
 
+// The decoder's working tables, kept by each thread from one read to the next: reading takes
+// them whole and gives them back emptied. Without this every read takes and frees the same large
+// blocks, which the heap may hand back to the system and then fault in again page by page.
+struct Scratch {
+    // Tables larger than this are let go rather than kept for the next read.
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{4} << 20;
+
+    std::vector<Node> nodes;
+    std::vector<Slot> slots;
+    std::vector<NrbfValue> resolved;
+    std::vector<std::uint32_t> idsUp;
+    std::vector<std::uint32_t> idsDown;
+    bool inUse = false;
+
+    template <typename T>
+    static void Keep(std::vector<T>& kept, std::vector<T>& used) {
+        used.clear();
+        if (used.capacity() * sizeof(T) <= kMaxKeptBytes) {
+            kept = std::move(used);
+        }
+    }
+};
+
+// A member whose record gives no type and whose value has none (a null) is declared Object.
+const NrbfType kUndeclaredType{};
+
 class Decoder {
 public:
-    explicit Decoder(std::span<const std::uint8_t> bytes)
+    Decoder(std::span<const std::uint8_t> bytes, Scratch& scratch)
         : m_bytes(bytes), m_budget(kBaseBudget + kBudgetPerStreamByte * bytes.size()),
-          m_nodeById(bytes.size() / 4 + 64) {
+          m_nodes(std::move(scratch.nodes)), m_resolved(std::move(scratch.resolved)),
+          m_slots(std::move(scratch.slots)),
+          m_nodeById(bytes.size() / 4 + 64, std::move(scratch.idsUp), std::move(scratch.idsDown)),
+          m_scratch(scratch) {
+        m_nodes.clear();
+        m_resolved.clear();
+        m_slots.clear();
         // Every record takes at least five bytes and every slot one.
         // The sizes a typical stream needs, so that the vectors seldom grow.
         m_nodes.reserve(bytes.size() / 12);
         m_slots.reserve(bytes.size() / 6);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    ~Decoder() {
+        Scratch::Keep(m_scratch.nodes, m_nodes);
+        Scratch::Keep(m_scratch.slots, m_slots);
+        Scratch::Keep(m_scratch.resolved, m_resolved);
+        Scratch::Keep(m_scratch.idsUp, m_nodeById.Up());
+        Scratch::Keep(m_scratch.idsDown, m_nodeById.Down());
     }
 
     NrbfResult<NrbfValue> Run();
@@ -244,7 +316,7 @@ private:
     bool BuildClass(const Node& node, int depth, NrbfValue& out);
     bool BuildList(const Node& node, int depth, NrbfValue& out);
     bool ResolveMember(const Node& node, std::size_t i, int depth, NrbfValue& out);
-    void TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
+    void TakeItems(NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
                    std::vector<NrbfValue>& out);
 
     std::span<const std::uint8_t> m_bytes;
@@ -259,6 +331,7 @@ private:
     std::unordered_map<std::string_view, const Layout*> m_typedLayouts;
     std::vector<NrbfType> m_arrayTypes;
     std::unordered_map<std::int32_t, NrbfName> m_libraries;
+    Scratch& m_scratch;
 };
 
 bool Decoder::ReadU8(std::uint8_t& out) {
@@ -804,12 +877,18 @@ NrbfResult<NrbfValue> Decoder::Run() {
         Fail("the root object (id " + std::to_string(rootId) + ") is missing", 1);
         return *m_error;
     }
-    // Only records that references name are reached more than once; the rest are built and left.
-    for (const Slot& slot : m_slots) {
+    // Only records named more than once are kept once built; the rest are built and left.
+    ++m_nodes[*root].reach;
+    for (Slot& slot : m_slots) {
         if (slot.kind == Slot::Kind::Reference) {
             if (const std::optional<std::size_t> index = m_nodeById.Find(slot.reference)) {
-                m_nodes[*index].referenced = true;
+                slot.kind = Slot::Kind::Link;
+                slot.bits = *index;
             }
+        }
+        if (slot.kind == Slot::Kind::Link || slot.kind == Slot::Kind::Node) {
+            std::uint32_t& reach = m_nodes[static_cast<std::size_t>(slot.bits)].reach;
+            reach += reach < UINT32_MAX ? 1 : 0;
         }
     }
     m_resolved.resize(m_nodes.size());
@@ -823,10 +902,10 @@ NrbfResult<NrbfValue> Decoder::Run() {
 bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
     switch (slot.kind) {
     case Slot::Kind::Null:
-        out = NrbfValue();
+        NrbfValueBuilder::Null(out);
         return true;
     case Slot::Kind::Primitive:
-        out = PrimitiveValue(slot);
+        NrbfValueBuilder::Primitive(out, slot.primitive, slot.bits);
         return true;
     case Slot::Kind::Reference: {
         const std::optional<std::size_t> index = m_nodeById.Find(slot.reference);
@@ -836,6 +915,7 @@ bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
         return ResolveNode(*index, depth, out);
     }
     case Slot::Kind::Node:
+    case Slot::Kind::Link:
         return ResolveNode(static_cast<std::size_t>(slot.bits), depth, out);
     }
     return false;
@@ -847,7 +927,7 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
         if (!Charge(node.text.size())) {
             return false;
         }
-        out = NrbfValue::String(std::string(node.text));
+        NrbfValueBuilder::String(out, node.text);
         return true;
     }
     if (node.state == Node::State::Resolved) {
@@ -868,8 +948,8 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
     }
     // Instances, lists and arrays are shared, so keeping one costs a reference. An enumeration
     // value is a plain value and nearly always nested once: it is built again if referred to. A
-    // record no reference names is reached once, through the record it is nested in.
-    if (out.GetKind() == NrbfValue::Kind::Enum || !node.referenced) {
+    // record named once is reached once.
+    if (out.GetKind() == NrbfValue::Kind::Enum || node.reach <= 1) {
         node.state = Node::State::Unresolved;
         return true;
     }
@@ -897,7 +977,7 @@ bool Decoder::BuildArray(const Node& node, int depth, NrbfValue& out) {
                         slot.offset);
         }
     }
-    out = NrbfValue(std::move(array));
+    NrbfValueBuilder::Shared(out, std::move(array));
     return true;
 }
 
@@ -907,7 +987,13 @@ bool Decoder::ResolveMember(const Node& node, std::size_t i, int depth, NrbfValu
     if (!ResolveSlot(slot, depth + 1, out)) {
         return false;
     }
-    if (layout.types[i] && !NrbfValueFits(*layout.types[i], out)) {
+    const std::optional<NrbfType>& declared = layout.types[i];
+    // A primitive member is read in place as its declared type: nothing to check.
+    if (declared && slot.kind == Slot::Kind::Primitive && declared->kind == NrbfType::Kind::Primitive &&
+        slot.primitive == declared->primitive) {
+        return true;
+    }
+    if (declared && !NrbfValueFits(*declared, out)) {
         return Fail("member '" + layout.names[i] + "' of " + layout.className + " is declared " +
                         NrbfDescribe(*layout.types[i]) + " but holds " + NrbfDescribe(out),
                     slot.offset);
@@ -929,7 +1015,7 @@ bool Decoder::BuildClass(const Node& node, int depth, NrbfValue& out) {
             if (!Charge(sizeof(NrbfEnum) + layout.className.size() + layout.library.size())) {
                 return false;
             }
-            out = NrbfEnum{layout.className, *value, layout.library};
+            NrbfValueBuilder::Enum(out, layout.className, *value, layout.library);
             return true;
         }
     }
@@ -943,37 +1029,27 @@ bool Decoder::BuildClass(const Node& node, int depth, NrbfValue& out) {
     members.reserve(layout.names.size());
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
         // Reserved: the member stays where it is while its value is resolved into it.
-        NrbfMember& member = members.emplace_back();
-        member.name = layout.names[i];
+        const std::optional<NrbfType>& declared = layout.types[i];
+        NrbfMember& member = members.emplace_back(layout.names[i], declared ? *declared : kUndeclaredType);
         if (layout.isEnum) {
             member.value = std::move(first);
         } else if (!ResolveMember(node, i, depth, member.value)) {
             return false;
         }
-        if (layout.types[i]) {
-            member.type = *layout.types[i];
-        } else if (std::optional<NrbfType> natural = member.value.NaturalType()) {
-            member.type = std::move(*natural);
+        if (!declared) {
+            if (std::optional<NrbfType> natural = member.value.NaturalType()) {
+                member.type = std::move(*natural);
+            }
         }
     }
-    out = NrbfValue(std::move(object));
+    NrbfValueBuilder::Shared(out, std::move(object));
     return true;
 }
 
-void Decoder::TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array,
-                        std::size_t count, std::vector<NrbfValue>& out) {
-    // The array is nearly always the list's alone: its items move rather than being copied.
-    // Should another member refer to the array too, it is built again from its slots.
-    std::optional<std::size_t> index;
-    if (slot.kind == Slot::Kind::Node) {
-        index = static_cast<std::size_t>(slot.bits);
-    } else if (slot.kind == Slot::Kind::Reference) {
-        index = m_nodeById.Find(slot.reference);
-    }
-    if (index && m_nodes[*index].state == Node::State::Resolved) {
-        m_resolved[*index] = NrbfValue();
-        m_nodes[*index].state = Node::State::Unresolved;
-    }
+void Decoder::TakeItems(NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
+                        std::vector<NrbfValue>& out) {
+    // The array is nearly always the list's alone: its items move rather than being copied. An
+    // array that another member names too stays whole for it, and the list copies the items.
     held = NrbfValue();
     const auto first = array->items.begin();
     if (array.use_count() == 1) {
@@ -993,14 +1069,12 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
         }
     }
     NrbfValue* items = nullptr;
-    std::size_t itemsMember = 0;
     const NrbfValue* size = nullptr;
     const NrbfValue* version = nullptr;
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
         const std::string& name = layout.names[i];
         if (name == nrbf::kListItemsMember) {
             items = &values[i];
-            itemsMember = i;
         } else if (name == nrbf::kListSizeMember) {
             size = &values[i];
         } else if (name == nrbf::kListVersionMember) {
@@ -1023,12 +1097,11 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
         }
         NrbfList list(std::move(elementType));
         if (array) {
-            TakeItems(m_slots[node.firstSlot + itemsMember], *items, array, static_cast<std::size_t>(count),
-                      list.Items());
+            TakeItems(*items, array, static_cast<std::size_t>(count), list.Items());
         }
         list.SetCapacity(static_cast<std::int32_t>(capacity));
         list.SetVersion(version && version->AsInt32() ? *version->AsInt32() : 0);
-        out = NrbfValue(std::move(list));
+        NrbfValueBuilder::Shared(out, std::make_shared<NrbfList>(std::move(list)));
         return true;
     }
 
@@ -1043,7 +1116,7 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
             layout.types[i] ? *layout.types[i] : values[i].NaturalType().value_or(NrbfType::Object());
         object->Add(layout.names[i], std::move(type), std::move(values[i]));
     }
-    out = NrbfValue(std::move(object));
+    NrbfValueBuilder::Shared(out, std::move(object));
     return true;
 }
 
@@ -1051,7 +1124,16 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
 
 NrbfResult<NrbfValue> NrbfReader::Read(std::span<const std::uint8_t> bytes) {
     try {
-        Decoder decoder(bytes);
+        thread_local Scratch kept;
+        // Reading never calls back into a read, but should it, the inner read works apart.
+        Scratch own;
+        Scratch& scratch = kept.inUse ? own : kept;
+        scratch.inUse = true;
+        struct Release {
+            Scratch& scratch;
+            ~Release() { scratch.inUse = false; }
+        } release{scratch};
+        Decoder decoder(bytes, scratch);
         return decoder.Run();
     } catch (const std::bad_alloc&) {
         return NrbfError{"out of memory while reading the stream"};
