@@ -111,6 +111,7 @@ struct Node {
     // How many slots name the record (the one it is nested in, references) plus one for the
     // root: a record reached more than once keeps its value for the others.
     std::uint32_t reach = 0;
+    std::uint32_t kept = 0; // Resolved: its value's index in the decoder's kept values
     std::size_t offset = 0;
     const Layout* layout = nullptr; // Class
     std::size_t elementType = 0;    // Array: index in the decoder's array types
@@ -324,7 +325,7 @@ private:
     std::size_t m_budget;
     std::optional<NrbfError> m_error;
     std::vector<Node> m_nodes;
-    std::vector<NrbfValue> m_resolved; // by node, once resolution starts
+    std::vector<NrbfValue> m_resolved; // values of the records kept once built (Node::kept)
     std::vector<Slot> m_slots;
     IdIndex m_nodeById;
     std::deque<Layout> m_layouts; // a deque: nodes and the map below point into it
@@ -351,6 +352,8 @@ bool Decoder::ReadBits(std::size_t size, std::uint64_t& out) {
         std::uint32_t word = 0;
         std::memcpy(&word, m_bytes.data() + m_pos, 4);
         out = LittleEndian(word);
+    } else if (size == 1) {
+        out = m_bytes[m_pos];
     } else {
         for (std::size_t i = 0; i < size; ++i) {
             out |= static_cast<std::uint64_t>(m_bytes[m_pos + i]) << (8 * i);
@@ -891,7 +894,6 @@ NrbfResult<NrbfValue> Decoder::Run() {
             reach += reach < UINT32_MAX ? 1 : 0;
         }
     }
-    m_resolved.resize(m_nodes.size());
     NrbfValue value;
     if (!ResolveNode(*root, 0, value)) {
         return *m_error;
@@ -931,7 +933,7 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
         return true;
     }
     if (node.state == Node::State::Resolved) {
-        out = m_resolved[index];
+        out = m_resolved[node.kept];
         return true;
     }
     if (node.state == Node::State::Resolving) {
@@ -954,7 +956,8 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
         return true;
     }
     node.state = Node::State::Resolved;
-    m_resolved[index] = out;
+    node.kept = static_cast<std::uint32_t>(m_resolved.size());
+    m_resolved.push_back(out);
     return true;
 }
 
@@ -984,14 +987,16 @@ bool Decoder::BuildArray(const Node& node, int depth, NrbfValue& out) {
 bool Decoder::ResolveMember(const Node& node, std::size_t i, int depth, NrbfValue& out) {
     const Layout& layout = *node.layout;
     const Slot& slot = m_slots[node.firstSlot + i];
-    if (!ResolveSlot(slot, depth + 1, out)) {
-        return false;
-    }
     const std::optional<NrbfType>& declared = layout.types[i];
-    // A primitive member is read in place as its declared type: nothing to check.
-    if (declared && slot.kind == Slot::Kind::Primitive && declared->kind == NrbfType::Kind::Primitive &&
-        slot.primitive == declared->primitive) {
-        return true;
+    if (slot.kind == Slot::Kind::Primitive) {
+        NrbfValueBuilder::Primitive(out, slot.primitive, slot.bits);
+        // A primitive member is read in place as its declared type: nothing to check.
+        if (declared && declared->kind == NrbfType::Kind::Primitive &&
+            slot.primitive == declared->primitive) {
+            return true;
+        }
+    } else if (!ResolveSlot(slot, depth + 1, out)) {
+        return false;
     }
     if (declared && !NrbfValueFits(*declared, out)) {
         return Fail("member '" + layout.names[i] + "' of " + layout.className + " is declared " +

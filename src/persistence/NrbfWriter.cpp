@@ -36,21 +36,37 @@ struct Metadata {
 };
 
 // Ids by key (an object's identity, a string's text) in one open-addressed array: a graph names
-// thousands, and a node of its own for each showed in the writer's time.
+// thousands, and a node of its own for each showed in the writer's time. Each thread keeps the
+// array from one write to the next: taken and freed by every write, it is a block the heap may
+// hand back to the system and then fault in again page by page.
 template <typename Key, typename Hash>
 class IdTable {
 public:
-    // The id slot of `key`, and whether it was added (holding 0).
+    // Arrays larger than this are let go rather than kept.
+    static constexpr std::size_t kMaxKeptEntries = std::size_t{1} << 16;
+
+    IdTable() : m_entries(std::move(Kept())) { std::fill(m_entries.begin(), m_entries.end(), Entry{}); }
+    IdTable(const IdTable&) = delete;
+    IdTable& operator=(const IdTable&) = delete;
+    ~IdTable() {
+        if (m_entries.size() <= kMaxKeptEntries) {
+            Kept() = std::move(m_entries);
+        }
+    }
+
+    // The id slot of `key`, and whether it was added (holding 0: the caller stores the id there).
+    // Ids count from 1, so 0 marks a free entry.
     std::pair<std::int32_t*, bool> TryAdd(Key key) {
-        if (2 * (m_size + 1) > m_entries.size()) {
+        // At most three quarters full.
+        if (4 * (m_size + 1) > 3 * m_entries.size()) {
             Grow();
         }
-        const std::size_t hash = Hash{}(key);
+        const auto hash = static_cast<std::uint32_t>(Hash{}(key));
         const std::size_t mask = m_entries.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Entry& entry = m_entries[i];
-            if (!entry.used) {
-                entry = Entry{key, hash, 0, true};
+            if (entry.id == 0) {
+                entry = Entry{key, hash, 0};
                 ++m_size;
                 return {&entry.id, true};
             }
@@ -63,9 +79,8 @@ public:
 private:
     struct Entry {
         Key key{};
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         std::int32_t id = 0;
-        bool used = false;
     };
 
     void Grow() {
@@ -73,14 +88,19 @@ private:
         m_entries.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
         const std::size_t mask = m_entries.size() - 1;
         for (const Entry& entry : old) {
-            if (entry.used) {
+            if (entry.id != 0) {
                 std::size_t i = entry.hash & mask;
-                while (m_entries[i].used) {
+                while (m_entries[i].id != 0) {
                     i = (i + 1) & mask;
                 }
                 m_entries[i] = entry;
             }
         }
+    }
+
+    static std::vector<Entry>& Kept() {
+        thread_local std::vector<Entry> kept;
+        return kept;
     }
 
     std::vector<Entry> m_entries;
