@@ -3,6 +3,7 @@
 #include "persistence/NrbfFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -221,6 +222,7 @@ struct Scratch {
 
     std::vector<Node> nodes;
     std::vector<Slot> slots;
+    std::vector<Slot> gathered;
     std::vector<NrbfValue> resolved;
     std::vector<std::uint32_t> idsUp;
     std::vector<std::uint32_t> idsDown;
@@ -243,12 +245,13 @@ public:
     Decoder(std::span<const std::uint8_t> bytes, Scratch& scratch)
         : m_bytes(bytes), m_budget(kBaseBudget + kBudgetPerStreamByte * bytes.size()),
           m_nodes(std::move(scratch.nodes)), m_resolved(std::move(scratch.resolved)),
-          m_slots(std::move(scratch.slots)),
+          m_slots(std::move(scratch.slots)), m_gathered(std::move(scratch.gathered)),
           m_nodeById(bytes.size() / 4 + 64, std::move(scratch.idsUp), std::move(scratch.idsDown)),
           m_scratch(scratch) {
         m_nodes.clear();
         m_resolved.clear();
         m_slots.clear();
+        m_gathered.clear();
         // Every record takes at least five bytes and every slot one.
         // The sizes a typical stream needs, so that the vectors seldom grow.
         m_nodes.reserve(bytes.size() / 12);
@@ -259,6 +262,7 @@ public:
     ~Decoder() {
         Scratch::Keep(m_scratch.nodes, m_nodes);
         Scratch::Keep(m_scratch.slots, m_slots);
+        Scratch::Keep(m_scratch.gathered, m_gathered);
         Scratch::Keep(m_scratch.resolved, m_resolved);
         Scratch::Keep(m_scratch.idsUp, m_nodeById.Up());
         Scratch::Keep(m_scratch.idsDown, m_nodeById.Down());
@@ -304,7 +308,8 @@ private:
     bool ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth, std::size_t& index);
     bool ReadClassRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
     bool ReadArrayRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
-    bool AddNode(Node node, std::size_t& index);
+    // Adds a record, built in place in the node vector: the caller sets the rest of it there.
+    bool AddNode(Node::Kind kind, std::int32_t id, std::size_t offset, std::size_t& index);
     bool ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool packed, std::int32_t length,
                         int depth);
     // A member value or array item given as a record. With `nullRun`, null runs are allowed and
@@ -312,6 +317,14 @@ private:
     bool ReadValueRecord(int depth, Slot& out, std::int64_t* nullRun);
 
     bool ResolveSlot(const Slot& slot, int depth, NrbfValue& out);
+    // An enumeration's record whose `value__` is an Int32 where one may stand: its value is that.
+    bool IsPlainEnum(const Node& node) const {
+        const Slot& slot = m_slots[node.firstSlot];
+        const std::optional<NrbfType>& declared = node.layout->types[0];
+        return slot.kind == Slot::Kind::Primitive && slot.primitive == NrbfPrimitive::Int32 &&
+               (!declared || declared->kind == NrbfType::Kind::Object ||
+                (declared->kind == NrbfType::Kind::Primitive && declared->primitive == NrbfPrimitive::Int32));
+    }
     bool ResolveNode(std::size_t index, int depth, NrbfValue& out);
     bool BuildArray(const Node& node, int depth, NrbfValue& out);
     bool BuildClass(const Node& node, int depth, NrbfValue& out);
@@ -327,6 +340,9 @@ private:
     std::vector<Node> m_nodes;
     std::vector<NrbfValue> m_resolved; // values of the records kept once built (Node::kept)
     std::vector<Slot> m_slots;
+    std::vector<Slot> m_gathered; // items of the arrays being read (ReadArrayItems)
+    std::array<std::pair<std::int32_t, const Layout*>, 4> m_recentMetadata{};
+    std::size_t m_nextRecent = 0;
     IdIndex m_nodeById;
     std::deque<Layout> m_layouts; // a deque: nodes and the map below point into it
     std::unordered_map<std::string_view, const Layout*> m_typedLayouts;
@@ -496,15 +512,18 @@ bool Decoder::ReadTypeInfo(std::uint8_t kind, NrbfType& out) {
     }
 }
 
-bool Decoder::AddNode(Node node, std::size_t& index) {
+bool Decoder::AddNode(Node::Kind kind, std::int32_t id, std::size_t offset, std::size_t& index) {
     if (!Charge(sizeof(Node))) {
         return false;
     }
-    if (!m_nodeById.Add(node.id, m_nodes.size())) {
-        return Fail("object id " + std::to_string(node.id) + " is defined twice", node.offset);
+    if (!m_nodeById.Add(id, m_nodes.size())) {
+        return Fail("object id " + std::to_string(id) + " is defined twice", offset);
     }
     index = m_nodes.size();
-    m_nodes.push_back(std::move(node));
+    Node& node = m_nodes.emplace_back();
+    node.kind = kind;
+    node.id = id;
+    node.offset = offset;
     return true;
 }
 
@@ -512,10 +531,13 @@ bool Decoder::ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth,
     const auto type = static_cast<RecordType>(code);
     switch (type) {
     case RecordType::BinaryObjectString: {
-        Node node;
-        node.kind = Node::Kind::String;
-        node.offset = offset;
-        return ReadI32(node.id) && ReadView(node.text) && AddNode(std::move(node), index);
+        std::int32_t id = 0;
+        std::string_view text;
+        if (!ReadI32(id) || !ReadView(text) || !AddNode(Node::Kind::String, id, offset, index)) {
+            return false;
+        }
+        m_nodes[index].text = text;
+        return true;
     }
     case RecordType::BinaryArray:
     case RecordType::ArraySinglePrimitive:
@@ -528,10 +550,9 @@ bool Decoder::ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth,
 }
 
 bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, std::size_t& index) {
-    Node node;
-    node.kind = Node::Kind::Class;
-    node.offset = offset;
-    if (!ReadI32(node.id)) {
+    std::int32_t id = 0;
+    const Layout* layout = nullptr;
+    if (!ReadI32(id)) {
         return false;
     }
 
@@ -542,15 +563,26 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
             return false;
         }
         // Every class record defines metadata under its own id, so the metadata is that record's.
-        const std::optional<std::size_t> known = m_nodeById.Find(metadataId);
-        if (!known || m_nodes[*known].kind != Node::Kind::Class) {
-            return Fail("class record refers to unknown metadata id " + std::to_string(metadataId), at);
+        // Records of a graph take turns between a few classes (an entry, the enumeration in it):
+        // the last ones found are tried before the id table.
+        for (const auto& [recentId, recentLayout] : m_recentMetadata) {
+            if (recentLayout && recentId == metadataId) {
+                layout = recentLayout;
+            }
         }
-        node.layout = m_nodes[*known].layout;
+        if (!layout) {
+            const std::optional<std::size_t> known = m_nodeById.Find(metadataId);
+            if (!known || m_nodes[*known].kind != Node::Kind::Class) {
+                return Fail("class record refers to unknown metadata id " + std::to_string(metadataId), at);
+            }
+            layout = m_nodes[*known].layout;
+            m_recentMetadata[m_nextRecent] = {metadataId, layout};
+            m_nextRecent = (m_nextRecent + 1) % m_recentMetadata.size();
+        }
     } else {
-        Layout* layout = &m_layouts.emplace_back();
+        Layout* defined = &m_layouts.emplace_back();
         std::int32_t count = 0;
-        if (!ReadName(layout->className) || !ReadCount("member count", count)) {
+        if (!ReadName(defined->className) || !ReadCount("member count", count)) {
             return false;
         }
         // Every member takes at least a byte for its name: a larger count cannot be true.
@@ -562,9 +594,9 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
                     (sizeof(std::string) + sizeof(std::optional<NrbfType>)))) {
             return false;
         }
-        layout->names.resize(static_cast<std::size_t>(count));
-        layout->types.resize(static_cast<std::size_t>(count));
-        for (std::string& name : layout->names) {
+        defined->names.resize(static_cast<std::size_t>(count));
+        defined->types.resize(static_cast<std::size_t>(count));
+        for (std::string& name : defined->names) {
             if (!ReadString(name)) {
                 return false;
             }
@@ -588,48 +620,49 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
                 if (!ReadTypeInfo(kinds[i], memberType)) {
                     return false;
                 }
-                layout->types[i] = std::move(memberType);
+                defined->types[i] = std::move(memberType);
             }
         }
         if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
-            if (!ReadLibraryName(layout->library)) {
+            if (!ReadLibraryName(defined->library)) {
                 return false;
             }
         }
         if (typed) {
-            m_typedLayouts.try_emplace(std::string_view(layout->className), layout);
+            m_typedLayouts.try_emplace(std::string_view(defined->className), defined);
         } else {
             // Without types, take them from an earlier typed record of the class; the members that
             // every enumeration and list has are Int32; the rest must be records.
-            auto known = m_typedLayouts.find(layout->className);
-            for (std::size_t i = 0; i < layout->names.size(); ++i) {
-                const std::string& name = layout->names[i];
+            auto known = m_typedLayouts.find(defined->className);
+            for (std::size_t i = 0; i < defined->names.size(); ++i) {
+                const std::string& name = defined->names[i];
                 if (known != m_typedLayouts.end()) {
                     for (std::size_t j = 0; j < known->second->names.size(); ++j) {
                         if (known->second->names[j] == name) {
-                            layout->types[i] = known->second->types[j];
+                            defined->types[i] = known->second->types[j];
                         }
                     }
                 }
-                if (!layout->types[i] && (name == nrbf::kEnumValueMember || name == nrbf::kListSizeMember ||
-                                          name == nrbf::kListVersionMember)) {
-                    layout->types[i] = NrbfType::Primitive(NrbfPrimitive::Int32);
+                if (!defined->types[i] && (name == nrbf::kEnumValueMember || name == nrbf::kListSizeMember ||
+                                           name == nrbf::kListVersionMember)) {
+                    defined->types[i] = NrbfType::Primitive(NrbfPrimitive::Int32);
                 }
             }
         }
-        layout->Classify();
-        node.layout = layout;
+        defined->Classify();
+        layout = defined;
     }
 
-    const Layout* layout = node.layout;
     const std::size_t count = layout->types.size();
-    if (!Charge(sizeof(Slot) * count)) {
+    if (!Charge(sizeof(Slot) * count) || !AddNode(Node::Kind::Class, id, offset, index)) {
         return false;
     }
-    node.firstSlot = m_slots.size();
-    node.slotCount = count;
-    if (!AddNode(std::move(node), index)) {
-        return false;
+    {
+        // Set before nested records are read: they may move the node vector.
+        Node& node = m_nodes[index];
+        node.layout = layout;
+        node.firstSlot = m_slots.size();
+        node.slotCount = count;
     }
     // The member slots are placed before nested records add theirs, so they stay one range.
     const std::size_t first = m_slots.size();
@@ -653,12 +686,10 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
 }
 
 bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, std::size_t& index) {
-    Node node;
-    node.kind = Node::Kind::Array;
-    node.offset = offset;
+    std::int32_t id = 0;
     NrbfType elementType;
     std::int32_t length = 0;
-    if (!ReadI32(node.id)) {
+    if (!ReadI32(id)) {
         return false;
     }
     switch (type) {
@@ -712,9 +743,12 @@ bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, st
     }
     const bool packed = elementType.kind == NrbfType::Kind::Primitive;
     const NrbfPrimitive primitive = elementType.primitive;
-    node.elementType = m_arrayTypes.size();
+    if (!AddNode(Node::Kind::Array, id, offset, index)) {
+        return false;
+    }
+    m_nodes[index].elementType = m_arrayTypes.size();
     m_arrayTypes.push_back(std::move(elementType));
-    return AddNode(std::move(node), index) && ReadArrayItems(index, primitive, packed, length, depth);
+    return ReadArrayItems(index, primitive, packed, length, depth);
 }
 
 bool Decoder::ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool packed, std::int32_t length,
@@ -735,8 +769,8 @@ bool Decoder::ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool pa
         return true;
     }
     // Items may be nested records, which add slots of their own: gather these apart and place
-    // them as one range at the end.
-    std::vector<Slot> items;
+    // them as one range at the end. The gathered items are a stack that nested arrays share.
+    const std::size_t base = m_gathered.size();
     std::int64_t filled = 0;
     while (filled < length) {
         Slot slot;
@@ -755,12 +789,14 @@ bool Decoder::ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool pa
         if (!Charge(2 * sizeof(Slot) * static_cast<std::uint64_t>(count))) {
             return false;
         }
-        items.insert(items.end(), static_cast<std::size_t>(count), slot);
+        m_gathered.insert(m_gathered.end(), static_cast<std::size_t>(count), slot);
         filled += count;
     }
+    const auto first = m_gathered.begin() + static_cast<std::ptrdiff_t>(base);
     m_nodes[index].firstSlot = m_slots.size();
-    m_nodes[index].slotCount = items.size();
-    m_slots.insert(m_slots.end(), items.begin(), items.end());
+    m_nodes[index].slotCount = m_gathered.size() - base;
+    m_slots.insert(m_slots.end(), first, m_gathered.end());
+    m_gathered.erase(first, m_gathered.end());
     return true;
 }
 
@@ -941,6 +977,17 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
     }
     if (depth > NrbfReader::kMaxDepth) {
         return Fail("objects are nested deeper than " + std::to_string(NrbfReader::kMaxDepth), node.offset);
+    }
+    if (node.kind == Node::Kind::Class && node.layout->isEnum && IsPlainEnum(node)) {
+        // The commonest record after strings, an enumeration value, built without the rest.
+        const Layout& layout = *node.layout;
+        if (!Charge(sizeof(NrbfEnum) + layout.className.size() + layout.library.size())) {
+            return false;
+        }
+        const auto value =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(m_slots[node.firstSlot].bits));
+        NrbfValueBuilder::Enum(out, layout.className, value, layout.library);
+        return true;
     }
     node.state = Node::State::Resolving;
     const bool ok =
