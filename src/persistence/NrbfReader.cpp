@@ -114,14 +114,20 @@ struct Node {
     std::uint32_t reach = 0;
     std::uint32_t kept = 0; // Resolved: its value's index in the decoder's kept values
     std::size_t offset = 0;
-    const Layout* layout = nullptr; // Class
-    std::size_t elementType = 0;    // Array: index in the decoder's array types
-    std::string_view text;          // String: a view into the stream
+    // What the record is made of, by kind (a union: the nodes of a read are walked twice, and
+    // smaller ones take fewer cache lines).
+    union {
+        const Layout* layout = nullptr; // Class
+        std::size_t elementType;        // Array: index in the decoder's array types
+        const char* textData;           // String: where its text starts in the stream
+    };
     std::size_t firstSlot = 0;
-    std::size_t slotCount = 0;
+    std::size_t slotCount = 0; // for a String, the length of its text
+
+    std::string_view Text() const { return {textData, slotCount}; }
 };
 // Plain data, so the node vector grows by copying bytes; resolved values are kept apart.
-static_assert(std::is_trivially_copyable_v<Node>);
+static_assert(std::is_trivially_copyable_v<Node> && sizeof(Node) <= 48);
 
 // The index of each record by its id. Writers number records upwards from 1 and nested values
 // downwards from -1, so two dense tables hold nearly every id; the rest go to a map. The tables
@@ -536,7 +542,8 @@ bool Decoder::ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth,
         if (!ReadI32(id) || !ReadView(text) || !AddNode(Node::Kind::String, id, offset, index)) {
             return false;
         }
-        m_nodes[index].text = text;
+        m_nodes[index].textData = text.data();
+        m_nodes[index].slotCount = text.size();
         return true;
     }
     case RecordType::BinaryArray:
@@ -962,10 +969,10 @@ bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
 bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
     Node& node = m_nodes[index];
     if (node.kind == Node::Kind::String) {
-        if (!Charge(node.text.size())) {
+        if (!Charge(node.slotCount)) {
             return false;
         }
-        NrbfValueBuilder::String(out, node.text);
+        NrbfValueBuilder::String(out, node.Text());
         return true;
     }
     if (node.state == Node::State::Resolved) {
