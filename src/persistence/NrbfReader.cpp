@@ -224,7 +224,7 @@ bool IsObjectRecord(std::uint8_t code) {
 // blocks, which the heap may hand back to the system and then fault in again page by page.
 struct Scratch {
     // Tables larger than this are let go rather than kept for the next read.
-    static constexpr std::size_t kMaxKeptBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{1} << 20;
 
     std::vector<Node> nodes;
     std::vector<Slot> slots;

@@ -43,7 +43,7 @@ template <typename Key, typename Hash>
 class IdTable {
 public:
     // Arrays larger than this are let go rather than kept.
-    static constexpr std::size_t kMaxKeptEntries = std::size_t{1} << 16;
+    static constexpr std::size_t kMaxKeptEntries = std::size_t{1} << 15;
 
     IdTable() : m_entries(std::move(Kept())) { std::fill(m_entries.begin(), m_entries.end(), Entry{}); }
     IdTable(const IdTable&) = delete;
