@@ -5,6 +5,7 @@
 #include "persistence/NrbfWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -47,15 +48,41 @@ void BM_WriteSaveSlot(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSaveSlot);
 
-void BM_ReadSaveSlot(benchmark::State& state) {
-    const std::vector<std::uint8_t> encoded = NrbfWriter::Write(SaveSlotGraph(1000)).Value();
+// Reading alone: the clock stops before the graph is freed (BM_ReadAndFreeSaveSlot counts both).
+void ReadEach(benchmark::State& state, const std::vector<std::uint8_t>& encoded, bool timeFree) {
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        auto graph = NrbfReader::Read(encoded);
-        benchmark::DoNotOptimize(graph);
+        const Clock::time_point start = Clock::now();
+        {
+            auto graph = NrbfReader::Read(encoded);
+            benchmark::DoNotOptimize(graph);
+            if (!timeFree) {
+                state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+            }
+        }
+        if (timeFree) {
+            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
 }
-BENCHMARK(BM_ReadSaveSlot);
+
+// The graph that was written is gone before the reads start, as when the game loads a file.
+std::vector<std::uint8_t> SaveSlotStream() {
+    return NrbfWriter::Write(SaveSlotGraph(1000)).Value();
+}
+
+void BM_ReadSaveSlot(benchmark::State& state) {
+    const std::vector<std::uint8_t> encoded = SaveSlotStream();
+    ReadEach(state, encoded, false);
+}
+BENCHMARK(BM_ReadSaveSlot)->UseManualTime();
+
+void BM_ReadAndFreeSaveSlot(benchmark::State& state) {
+    const std::vector<std::uint8_t> encoded = SaveSlotStream();
+    ReadEach(state, encoded, true);
+}
+BENCHMARK(BM_ReadAndFreeSaveSlot)->UseManualTime();
 
 // The same graph as the standard formatter writes it, from the file VARO_CODEC_STANDARD_STREAM names.
 void BM_ReadStandardSaveSlot(benchmark::State& state) {
@@ -70,12 +97,8 @@ void BM_ReadStandardSaveSlot(benchmark::State& state) {
         state.SkipWithError("the standard stream does not read");
         return;
     }
-    for (auto _ : state) {
-        auto graph = NrbfReader::Read(encoded);
-        benchmark::DoNotOptimize(graph);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
+    ReadEach(state, encoded, false);
 }
-BENCHMARK(BM_ReadStandardSaveSlot);
+BENCHMARK(BM_ReadStandardSaveSlot)->UseManualTime();
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "persistence/NrbfFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -14,6 +15,42 @@
 #include <unordered_map>
 
 namespace varo {
+
+// Sets values in place. The public constructors build a temporary value that is then moved into
+// the member or item; a read builds thousands, and the moves showed.
+class NrbfValueBuilder {
+public:
+    static void Null(NrbfValue& out) { out.m_data.emplace<std::monostate>(); }
+    static void String(NrbfValue& out, std::string_view text) { out.m_data.emplace<std::string>(text); }
+    static void Enum(NrbfValue& out, const NrbfName& className, std::int32_t value, const NrbfName& library) {
+        out.m_data.emplace<NrbfEnum>(NrbfEnum{className, value, library});
+    }
+    template <typename T>
+    static void Shared(NrbfValue& out, std::shared_ptr<T> shared) {
+        out.m_data.emplace<std::shared_ptr<T>>(std::move(shared));
+    }
+    // The value of a primitive of the given type from its bits on the wire.
+    static void Primitive(NrbfValue& out, NrbfPrimitive primitive, std::uint64_t bits) {
+        switch (primitive) {
+        case NrbfPrimitive::Boolean:
+            out.m_data.emplace<bool>(bits != 0);
+            return;
+        case NrbfPrimitive::Int32:
+            out.m_data.emplace<std::int32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+            return;
+        case NrbfPrimitive::Int64:
+            out.m_data.emplace<std::int64_t>(static_cast<std::int64_t>(bits));
+            return;
+        case NrbfPrimitive::Single:
+            out.m_data.emplace<float>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+            return;
+        case NrbfPrimitive::Double:
+            out.m_data.emplace<double>(std::bit_cast<double>(bits));
+            return;
+        }
+        Null(out);
+    }
+};
 
 namespace {
 
@@ -54,11 +91,13 @@ struct Layout {
 
 // A member value or an array item as read, before references are resolved.
 struct Slot {
-    enum class Kind : std::uint8_t { Null, Primitive, Reference, Node };
+    // A reference to a known id becomes a Link once every record is read, so that resolving it
+    // needs no look-up; one to an unknown id stays a Reference and fails if it is ever reached.
+    enum class Kind : std::uint8_t { Null, Primitive, Reference, Node, Link };
     Kind kind = Kind::Null;
     NrbfPrimitive primitive = NrbfPrimitive::Int32;
-    std::int32_t reference = 0; // Reference: the id named
-    std::uint64_t bits = 0;     // Primitive: the value's bits; Node: index of the nested record
+    std::int32_t reference = 0; // Reference and Link: the id named
+    std::uint64_t bits = 0;     // Primitive: the value's bits; Node and Link: index of the record
     std::size_t offset = 0;
 };
 
@@ -69,24 +108,40 @@ struct Node {
     enum class State : std::uint8_t { Unresolved, Resolving, Resolved };
     Kind kind = Kind::Class;
     State state = State::Unresolved;
-    bool referenced = false; // named by a reference: its value is kept for the others
     std::int32_t id = 0;
+    // How many slots name the record (the one it is nested in, references) plus one for the
+    // root: a record reached more than once keeps its value for the others.
+    std::uint32_t reach = 0;
+    std::uint32_t kept = 0; // Resolved: its value's index in the decoder's kept values
     std::size_t offset = 0;
-    const Layout* layout = nullptr; // Class
-    std::size_t elementType = 0;    // Array: index in the decoder's array types
-    std::string_view text;          // String: a view into the stream
+    // What the record is made of, by kind (a union: the nodes of a read are walked twice, and
+    // smaller ones take fewer cache lines).
+    union {
+        const Layout* layout = nullptr; // Class
+        std::size_t elementType;        // Array: index in the decoder's array types
+        const char* textData;           // String: where its text starts in the stream
+    };
     std::size_t firstSlot = 0;
-    std::size_t slotCount = 0;
+    std::size_t slotCount = 0; // for a String, the length of its text
+
+    std::string_view Text() const { return {textData, slotCount}; }
 };
 // Plain data, so the node vector grows by copying bytes; resolved values are kept apart.
-static_assert(std::is_trivially_copyable_v<Node>);
+static_assert(std::is_trivially_copyable_v<Node> && sizeof(Node) <= 48);
 
 // The index of each record by its id. Writers number records upwards from 1 and nested values
 // downwards from -1, so two dense tables hold nearly every id; the rest go to a map. The tables
 // grow with the ids seen, up to a size bounded by the stream's.
 class IdIndex {
 public:
-    explicit IdIndex(std::size_t denseLimit) : m_denseLimit(denseLimit) {}
+    // `up` and `down` are tables kept from an earlier read, emptied here.
+    IdIndex(std::size_t denseLimit, std::vector<std::uint32_t> up, std::vector<std::uint32_t> down)
+        : m_denseLimit(denseLimit), m_up(std::move(up)), m_down(std::move(down)) {
+        m_up.clear();
+        m_down.clear();
+    }
+    std::vector<std::uint32_t>& Up() { return m_up; }
+    std::vector<std::uint32_t>& Down() { return m_down; }
 
     // False when the id is there already.
     bool Add(std::int32_t id, std::size_t index) {
@@ -146,22 +201,6 @@ std::uint32_t LittleEndian(std::uint32_t word) {
     return word;
 }
 
-NrbfValue PrimitiveValue(const Slot& slot) {
-    switch (slot.primitive) {
-    case NrbfPrimitive::Boolean:
-        return NrbfValue::Boolean(slot.bits != 0);
-    case NrbfPrimitive::Int32:
-        return NrbfValue::Int32(static_cast<std::int32_t>(static_cast<std::uint32_t>(slot.bits)));
-    case NrbfPrimitive::Int64:
-        return NrbfValue::Int64(static_cast<std::int64_t>(slot.bits));
-    case NrbfPrimitive::Single:
-        return NrbfValue::Single(std::bit_cast<float>(static_cast<std::uint32_t>(slot.bits)));
-    case NrbfPrimitive::Double:
-        return NrbfValue::Double(std::bit_cast<double>(slot.bits));
-    }
-    return {};
-}
-
 bool IsObjectRecord(std::uint8_t code) {
     switch (static_cast<RecordType>(code)) {
     case RecordType::ClassWithId:
@@ -180,15 +219,59 @@ bool IsObjectRecord(std::uint8_t code) {
     }
 }
 
+// The decoder's working tables, kept by each thread from one read to the next: reading takes
+// them whole and gives them back emptied. Without this every read takes and frees the same large
+// blocks, which the heap may hand back to the system and then fault in again page by page.
+struct Scratch {
+    // Tables larger than this are let go rather than kept for the next read.
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{1} << 20;
+
+    std::vector<Node> nodes;
+    std::vector<Slot> slots;
+    std::vector<Slot> gathered;
+    std::vector<NrbfValue> resolved;
+    std::vector<std::uint32_t> idsUp;
+    std::vector<std::uint32_t> idsDown;
+    bool inUse = false;
+
+    template <typename T>
+    static void Keep(std::vector<T>& kept, std::vector<T>& used) {
+        used.clear();
+        if (used.capacity() * sizeof(T) <= kMaxKeptBytes) {
+            kept = std::move(used);
+        }
+    }
+};
+
+// A member whose record gives no type and whose value has none (a null) is declared Object.
+const NrbfType kUndeclaredType{};
+
 class Decoder {
 public:
-    explicit Decoder(std::span<const std::uint8_t> bytes)
+    Decoder(std::span<const std::uint8_t> bytes, Scratch& scratch)
         : m_bytes(bytes), m_budget(kBaseBudget + kBudgetPerStreamByte * bytes.size()),
-          m_nodeById(bytes.size() / 4 + 64) {
+          m_nodes(std::move(scratch.nodes)), m_resolved(std::move(scratch.resolved)),
+          m_slots(std::move(scratch.slots)), m_gathered(std::move(scratch.gathered)),
+          m_nodeById(bytes.size() / 4 + 64, std::move(scratch.idsUp), std::move(scratch.idsDown)),
+          m_scratch(scratch) {
+        m_nodes.clear();
+        m_resolved.clear();
+        m_slots.clear();
+        m_gathered.clear();
         // Every record takes at least five bytes and every slot one.
         // The sizes a typical stream needs, so that the vectors seldom grow.
         m_nodes.reserve(bytes.size() / 12);
         m_slots.reserve(bytes.size() / 6);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    ~Decoder() {
+        Scratch::Keep(m_scratch.nodes, m_nodes);
+        Scratch::Keep(m_scratch.slots, m_slots);
+        Scratch::Keep(m_scratch.gathered, m_gathered);
+        Scratch::Keep(m_scratch.resolved, m_resolved);
+        Scratch::Keep(m_scratch.idsUp, m_nodeById.Up());
+        Scratch::Keep(m_scratch.idsDown, m_nodeById.Down());
     }
 
     NrbfResult<NrbfValue> Run();
@@ -231,7 +314,8 @@ private:
     bool ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth, std::size_t& index);
     bool ReadClassRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
     bool ReadArrayRecord(RecordType type, std::size_t offset, int depth, std::size_t& index);
-    bool AddNode(Node node, std::size_t& index);
+    // Adds a record, built in place in the node vector: the caller sets the rest of it there.
+    bool AddNode(Node::Kind kind, std::int32_t id, std::size_t offset, std::size_t& index);
     bool ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool packed, std::int32_t length,
                         int depth);
     // A member value or array item given as a record. With `nullRun`, null runs are allowed and
@@ -239,12 +323,20 @@ private:
     bool ReadValueRecord(int depth, Slot& out, std::int64_t* nullRun);
 
     bool ResolveSlot(const Slot& slot, int depth, NrbfValue& out);
+    // An enumeration's record whose `value__` is an Int32 where one may stand: its value is that.
+    bool IsPlainEnum(const Node& node) const {
+        const Slot& slot = m_slots[node.firstSlot];
+        const std::optional<NrbfType>& declared = node.layout->types[0];
+        return slot.kind == Slot::Kind::Primitive && slot.primitive == NrbfPrimitive::Int32 &&
+               (!declared || declared->kind == NrbfType::Kind::Object ||
+                (declared->kind == NrbfType::Kind::Primitive && declared->primitive == NrbfPrimitive::Int32));
+    }
     bool ResolveNode(std::size_t index, int depth, NrbfValue& out);
     bool BuildArray(const Node& node, int depth, NrbfValue& out);
     bool BuildClass(const Node& node, int depth, NrbfValue& out);
     bool BuildList(const Node& node, int depth, NrbfValue& out);
     bool ResolveMember(const Node& node, std::size_t i, int depth, NrbfValue& out);
-    void TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
+    void TakeItems(NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
                    std::vector<NrbfValue>& out);
 
     std::span<const std::uint8_t> m_bytes;
@@ -252,13 +344,17 @@ private:
     std::size_t m_budget;
     std::optional<NrbfError> m_error;
     std::vector<Node> m_nodes;
-    std::vector<NrbfValue> m_resolved; // by node, once resolution starts
+    std::vector<NrbfValue> m_resolved; // values of the records kept once built (Node::kept)
     std::vector<Slot> m_slots;
+    std::vector<Slot> m_gathered; // items of the arrays being read (ReadArrayItems)
+    std::array<std::pair<std::int32_t, const Layout*>, 4> m_recentMetadata{};
+    std::size_t m_nextRecent = 0;
     IdIndex m_nodeById;
     std::deque<Layout> m_layouts; // a deque: nodes and the map below point into it
     std::unordered_map<std::string_view, const Layout*> m_typedLayouts;
     std::vector<NrbfType> m_arrayTypes;
     std::unordered_map<std::int32_t, NrbfName> m_libraries;
+    Scratch& m_scratch;
 };
 
 bool Decoder::ReadU8(std::uint8_t& out) {
@@ -278,6 +374,8 @@ bool Decoder::ReadBits(std::size_t size, std::uint64_t& out) {
         std::uint32_t word = 0;
         std::memcpy(&word, m_bytes.data() + m_pos, 4);
         out = LittleEndian(word);
+    } else if (size == 1) {
+        out = m_bytes[m_pos];
     } else {
         for (std::size_t i = 0; i < size; ++i) {
             out |= static_cast<std::uint64_t>(m_bytes[m_pos + i]) << (8 * i);
@@ -420,15 +518,18 @@ bool Decoder::ReadTypeInfo(std::uint8_t kind, NrbfType& out) {
     }
 }
 
-bool Decoder::AddNode(Node node, std::size_t& index) {
+bool Decoder::AddNode(Node::Kind kind, std::int32_t id, std::size_t offset, std::size_t& index) {
     if (!Charge(sizeof(Node))) {
         return false;
     }
-    if (!m_nodeById.Add(node.id, m_nodes.size())) {
-        return Fail("object id " + std::to_string(node.id) + " is defined twice", node.offset);
+    if (!m_nodeById.Add(id, m_nodes.size())) {
+        return Fail("object id " + std::to_string(id) + " is defined twice", offset);
     }
     index = m_nodes.size();
-    m_nodes.push_back(std::move(node));
+    Node& node = m_nodes.emplace_back();
+    node.kind = kind;
+    node.id = id;
+    node.offset = offset;
     return true;
 }
 
@@ -436,10 +537,14 @@ bool Decoder::ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth,
     const auto type = static_cast<RecordType>(code);
     switch (type) {
     case RecordType::BinaryObjectString: {
-        Node node;
-        node.kind = Node::Kind::String;
-        node.offset = offset;
-        return ReadI32(node.id) && ReadView(node.text) && AddNode(std::move(node), index);
+        std::int32_t id = 0;
+        std::string_view text;
+        if (!ReadI32(id) || !ReadView(text) || !AddNode(Node::Kind::String, id, offset, index)) {
+            return false;
+        }
+        m_nodes[index].textData = text.data();
+        m_nodes[index].slotCount = text.size();
+        return true;
     }
     case RecordType::BinaryArray:
     case RecordType::ArraySinglePrimitive:
@@ -452,10 +557,9 @@ bool Decoder::ReadObjectRecord(std::uint8_t code, std::size_t offset, int depth,
 }
 
 bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, std::size_t& index) {
-    Node node;
-    node.kind = Node::Kind::Class;
-    node.offset = offset;
-    if (!ReadI32(node.id)) {
+    std::int32_t id = 0;
+    const Layout* layout = nullptr;
+    if (!ReadI32(id)) {
         return false;
     }
 
@@ -466,15 +570,26 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
             return false;
         }
         // Every class record defines metadata under its own id, so the metadata is that record's.
-        const std::optional<std::size_t> known = m_nodeById.Find(metadataId);
-        if (!known || m_nodes[*known].kind != Node::Kind::Class) {
-            return Fail("class record refers to unknown metadata id " + std::to_string(metadataId), at);
+        // Records of a graph take turns between a few classes (an entry, the enumeration in it):
+        // the last ones found are tried before the id table.
+        for (const auto& [recentId, recentLayout] : m_recentMetadata) {
+            if (recentLayout && recentId == metadataId) {
+                layout = recentLayout;
+            }
         }
-        node.layout = m_nodes[*known].layout;
+        if (!layout) {
+            const std::optional<std::size_t> known = m_nodeById.Find(metadataId);
+            if (!known || m_nodes[*known].kind != Node::Kind::Class) {
+                return Fail("class record refers to unknown metadata id " + std::to_string(metadataId), at);
+            }
+            layout = m_nodes[*known].layout;
+            m_recentMetadata[m_nextRecent] = {metadataId, layout};
+            m_nextRecent = (m_nextRecent + 1) % m_recentMetadata.size();
+        }
     } else {
-        Layout* layout = &m_layouts.emplace_back();
+        Layout* defined = &m_layouts.emplace_back();
         std::int32_t count = 0;
-        if (!ReadName(layout->className) || !ReadCount("member count", count)) {
+        if (!ReadName(defined->className) || !ReadCount("member count", count)) {
             return false;
         }
         // Every member takes at least a byte for its name: a larger count cannot be true.
@@ -486,9 +601,9 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
                     (sizeof(std::string) + sizeof(std::optional<NrbfType>)))) {
             return false;
         }
-        layout->names.resize(static_cast<std::size_t>(count));
-        layout->types.resize(static_cast<std::size_t>(count));
-        for (std::string& name : layout->names) {
+        defined->names.resize(static_cast<std::size_t>(count));
+        defined->types.resize(static_cast<std::size_t>(count));
+        for (std::string& name : defined->names) {
             if (!ReadString(name)) {
                 return false;
             }
@@ -512,48 +627,49 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
                 if (!ReadTypeInfo(kinds[i], memberType)) {
                     return false;
                 }
-                layout->types[i] = std::move(memberType);
+                defined->types[i] = std::move(memberType);
             }
         }
         if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
-            if (!ReadLibraryName(layout->library)) {
+            if (!ReadLibraryName(defined->library)) {
                 return false;
             }
         }
         if (typed) {
-            m_typedLayouts.try_emplace(std::string_view(layout->className), layout);
+            m_typedLayouts.try_emplace(std::string_view(defined->className), defined);
         } else {
             // Without types, take them from an earlier typed record of the class; the members that
             // every enumeration and list has are Int32; the rest must be records.
-            auto known = m_typedLayouts.find(layout->className);
-            for (std::size_t i = 0; i < layout->names.size(); ++i) {
-                const std::string& name = layout->names[i];
+            auto known = m_typedLayouts.find(defined->className);
+            for (std::size_t i = 0; i < defined->names.size(); ++i) {
+                const std::string& name = defined->names[i];
                 if (known != m_typedLayouts.end()) {
                     for (std::size_t j = 0; j < known->second->names.size(); ++j) {
                         if (known->second->names[j] == name) {
-                            layout->types[i] = known->second->types[j];
+                            defined->types[i] = known->second->types[j];
                         }
                     }
                 }
-                if (!layout->types[i] && (name == nrbf::kEnumValueMember || name == nrbf::kListSizeMember ||
-                                          name == nrbf::kListVersionMember)) {
-                    layout->types[i] = NrbfType::Primitive(NrbfPrimitive::Int32);
+                if (!defined->types[i] && (name == nrbf::kEnumValueMember || name == nrbf::kListSizeMember ||
+                                           name == nrbf::kListVersionMember)) {
+                    defined->types[i] = NrbfType::Primitive(NrbfPrimitive::Int32);
                 }
             }
         }
-        layout->Classify();
-        node.layout = layout;
+        defined->Classify();
+        layout = defined;
     }
 
-    const Layout* layout = node.layout;
     const std::size_t count = layout->types.size();
-    if (!Charge(sizeof(Slot) * count)) {
+    if (!Charge(sizeof(Slot) * count) || !AddNode(Node::Kind::Class, id, offset, index)) {
         return false;
     }
-    node.firstSlot = m_slots.size();
-    node.slotCount = count;
-    if (!AddNode(std::move(node), index)) {
-        return false;
+    {
+        // Set before nested records are read: they may move the node vector.
+        Node& node = m_nodes[index];
+        node.layout = layout;
+        node.firstSlot = m_slots.size();
+        node.slotCount = count;
     }
     // The member slots are placed before nested records add theirs, so they stay one range.
     const std::size_t first = m_slots.size();
@@ -577,12 +693,10 @@ bool Decoder::ReadClassRecord(RecordType type, std::size_t offset, int depth, st
 }
 
 bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, std::size_t& index) {
-    Node node;
-    node.kind = Node::Kind::Array;
-    node.offset = offset;
+    std::int32_t id = 0;
     NrbfType elementType;
     std::int32_t length = 0;
-    if (!ReadI32(node.id)) {
+    if (!ReadI32(id)) {
         return false;
     }
     switch (type) {
@@ -636,9 +750,12 @@ bool Decoder::ReadArrayRecord(RecordType type, std::size_t offset, int depth, st
     }
     const bool packed = elementType.kind == NrbfType::Kind::Primitive;
     const NrbfPrimitive primitive = elementType.primitive;
-    node.elementType = m_arrayTypes.size();
+    if (!AddNode(Node::Kind::Array, id, offset, index)) {
+        return false;
+    }
+    m_nodes[index].elementType = m_arrayTypes.size();
     m_arrayTypes.push_back(std::move(elementType));
-    return AddNode(std::move(node), index) && ReadArrayItems(index, primitive, packed, length, depth);
+    return ReadArrayItems(index, primitive, packed, length, depth);
 }
 
 bool Decoder::ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool packed, std::int32_t length,
@@ -659,8 +776,8 @@ bool Decoder::ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool pa
         return true;
     }
     // Items may be nested records, which add slots of their own: gather these apart and place
-    // them as one range at the end.
-    std::vector<Slot> items;
+    // them as one range at the end. The gathered items are a stack that nested arrays share.
+    const std::size_t base = m_gathered.size();
     std::int64_t filled = 0;
     while (filled < length) {
         Slot slot;
@@ -679,12 +796,14 @@ bool Decoder::ReadArrayItems(std::size_t index, NrbfPrimitive primitive, bool pa
         if (!Charge(2 * sizeof(Slot) * static_cast<std::uint64_t>(count))) {
             return false;
         }
-        items.insert(items.end(), static_cast<std::size_t>(count), slot);
+        m_gathered.insert(m_gathered.end(), static_cast<std::size_t>(count), slot);
         filled += count;
     }
+    const auto first = m_gathered.begin() + static_cast<std::ptrdiff_t>(base);
     m_nodes[index].firstSlot = m_slots.size();
-    m_nodes[index].slotCount = items.size();
-    m_slots.insert(m_slots.end(), items.begin(), items.end());
+    m_nodes[index].slotCount = m_gathered.size() - base;
+    m_slots.insert(m_slots.end(), first, m_gathered.end());
+    m_gathered.erase(first, m_gathered.end());
     return true;
 }
 
@@ -804,15 +923,20 @@ NrbfResult<NrbfValue> Decoder::Run() {
         Fail("the root object (id " + std::to_string(rootId) + ") is missing", 1);
         return *m_error;
     }
-    // Only records that references name are reached more than once; the rest are built and left.
-    for (const Slot& slot : m_slots) {
+    // Only records named more than once are kept once built; the rest are built and left.
+    ++m_nodes[*root].reach;
+    for (Slot& slot : m_slots) {
         if (slot.kind == Slot::Kind::Reference) {
             if (const std::optional<std::size_t> index = m_nodeById.Find(slot.reference)) {
-                m_nodes[*index].referenced = true;
+                slot.kind = Slot::Kind::Link;
+                slot.bits = *index;
             }
         }
+        if (slot.kind == Slot::Kind::Link || slot.kind == Slot::Kind::Node) {
+            std::uint32_t& reach = m_nodes[static_cast<std::size_t>(slot.bits)].reach;
+            reach += reach < UINT32_MAX ? 1 : 0;
+        }
     }
-    m_resolved.resize(m_nodes.size());
     NrbfValue value;
     if (!ResolveNode(*root, 0, value)) {
         return *m_error;
@@ -823,10 +947,10 @@ NrbfResult<NrbfValue> Decoder::Run() {
 bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
     switch (slot.kind) {
     case Slot::Kind::Null:
-        out = NrbfValue();
+        NrbfValueBuilder::Null(out);
         return true;
     case Slot::Kind::Primitive:
-        out = PrimitiveValue(slot);
+        NrbfValueBuilder::Primitive(out, slot.primitive, slot.bits);
         return true;
     case Slot::Kind::Reference: {
         const std::optional<std::size_t> index = m_nodeById.Find(slot.reference);
@@ -836,6 +960,7 @@ bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
         return ResolveNode(*index, depth, out);
     }
     case Slot::Kind::Node:
+    case Slot::Kind::Link:
         return ResolveNode(static_cast<std::size_t>(slot.bits), depth, out);
     }
     return false;
@@ -844,14 +969,14 @@ bool Decoder::ResolveSlot(const Slot& slot, int depth, NrbfValue& out) {
 bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
     Node& node = m_nodes[index];
     if (node.kind == Node::Kind::String) {
-        if (!Charge(node.text.size())) {
+        if (!Charge(node.slotCount)) {
             return false;
         }
-        out = NrbfValue::String(std::string(node.text));
+        NrbfValueBuilder::String(out, node.Text());
         return true;
     }
     if (node.state == Node::State::Resolved) {
-        out = m_resolved[index];
+        out = m_resolved[node.kept];
         return true;
     }
     if (node.state == Node::State::Resolving) {
@@ -859,6 +984,17 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
     }
     if (depth > NrbfReader::kMaxDepth) {
         return Fail("objects are nested deeper than " + std::to_string(NrbfReader::kMaxDepth), node.offset);
+    }
+    if (node.kind == Node::Kind::Class && node.layout->isEnum && IsPlainEnum(node)) {
+        // The commonest record after strings, an enumeration value, built without the rest.
+        const Layout& layout = *node.layout;
+        if (!Charge(sizeof(NrbfEnum) + layout.className.size() + layout.library.size())) {
+            return false;
+        }
+        const auto value =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(m_slots[node.firstSlot].bits));
+        NrbfValueBuilder::Enum(out, layout.className, value, layout.library);
+        return true;
     }
     node.state = Node::State::Resolving;
     const bool ok =
@@ -868,13 +1004,14 @@ bool Decoder::ResolveNode(std::size_t index, int depth, NrbfValue& out) {
     }
     // Instances, lists and arrays are shared, so keeping one costs a reference. An enumeration
     // value is a plain value and nearly always nested once: it is built again if referred to. A
-    // record no reference names is reached once, through the record it is nested in.
-    if (out.GetKind() == NrbfValue::Kind::Enum || !node.referenced) {
+    // record named once is reached once.
+    if (out.GetKind() == NrbfValue::Kind::Enum || node.reach <= 1) {
         node.state = Node::State::Unresolved;
         return true;
     }
     node.state = Node::State::Resolved;
-    m_resolved[index] = out;
+    node.kept = static_cast<std::uint32_t>(m_resolved.size());
+    m_resolved.push_back(out);
     return true;
 }
 
@@ -897,17 +1034,25 @@ bool Decoder::BuildArray(const Node& node, int depth, NrbfValue& out) {
                         slot.offset);
         }
     }
-    out = NrbfValue(std::move(array));
+    NrbfValueBuilder::Shared(out, std::move(array));
     return true;
 }
 
 bool Decoder::ResolveMember(const Node& node, std::size_t i, int depth, NrbfValue& out) {
     const Layout& layout = *node.layout;
     const Slot& slot = m_slots[node.firstSlot + i];
-    if (!ResolveSlot(slot, depth + 1, out)) {
+    const std::optional<NrbfType>& declared = layout.types[i];
+    if (slot.kind == Slot::Kind::Primitive) {
+        NrbfValueBuilder::Primitive(out, slot.primitive, slot.bits);
+        // A primitive member is read in place as its declared type: nothing to check.
+        if (declared && declared->kind == NrbfType::Kind::Primitive &&
+            slot.primitive == declared->primitive) {
+            return true;
+        }
+    } else if (!ResolveSlot(slot, depth + 1, out)) {
         return false;
     }
-    if (layout.types[i] && !NrbfValueFits(*layout.types[i], out)) {
+    if (declared && !NrbfValueFits(*declared, out)) {
         return Fail("member '" + layout.names[i] + "' of " + layout.className + " is declared " +
                         NrbfDescribe(*layout.types[i]) + " but holds " + NrbfDescribe(out),
                     slot.offset);
@@ -929,7 +1074,7 @@ bool Decoder::BuildClass(const Node& node, int depth, NrbfValue& out) {
             if (!Charge(sizeof(NrbfEnum) + layout.className.size() + layout.library.size())) {
                 return false;
             }
-            out = NrbfEnum{layout.className, *value, layout.library};
+            NrbfValueBuilder::Enum(out, layout.className, *value, layout.library);
             return true;
         }
     }
@@ -943,37 +1088,27 @@ bool Decoder::BuildClass(const Node& node, int depth, NrbfValue& out) {
     members.reserve(layout.names.size());
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
         // Reserved: the member stays where it is while its value is resolved into it.
-        NrbfMember& member = members.emplace_back();
-        member.name = layout.names[i];
+        const std::optional<NrbfType>& declared = layout.types[i];
+        NrbfMember& member = members.emplace_back(layout.names[i], declared ? *declared : kUndeclaredType);
         if (layout.isEnum) {
             member.value = std::move(first);
         } else if (!ResolveMember(node, i, depth, member.value)) {
             return false;
         }
-        if (layout.types[i]) {
-            member.type = *layout.types[i];
-        } else if (std::optional<NrbfType> natural = member.value.NaturalType()) {
-            member.type = std::move(*natural);
+        if (!declared) {
+            if (std::optional<NrbfType> natural = member.value.NaturalType()) {
+                member.type = std::move(*natural);
+            }
         }
     }
-    out = NrbfValue(std::move(object));
+    NrbfValueBuilder::Shared(out, std::move(object));
     return true;
 }
 
-void Decoder::TakeItems(const Slot& slot, NrbfValue& held, std::shared_ptr<NrbfArray>& array,
-                        std::size_t count, std::vector<NrbfValue>& out) {
-    // The array is nearly always the list's alone: its items move rather than being copied.
-    // Should another member refer to the array too, it is built again from its slots.
-    std::optional<std::size_t> index;
-    if (slot.kind == Slot::Kind::Node) {
-        index = static_cast<std::size_t>(slot.bits);
-    } else if (slot.kind == Slot::Kind::Reference) {
-        index = m_nodeById.Find(slot.reference);
-    }
-    if (index && m_nodes[*index].state == Node::State::Resolved) {
-        m_resolved[*index] = NrbfValue();
-        m_nodes[*index].state = Node::State::Unresolved;
-    }
+void Decoder::TakeItems(NrbfValue& held, std::shared_ptr<NrbfArray>& array, std::size_t count,
+                        std::vector<NrbfValue>& out) {
+    // The array is nearly always the list's alone: its items move rather than being copied. An
+    // array that another member names too stays whole for it, and the list copies the items.
     held = NrbfValue();
     const auto first = array->items.begin();
     if (array.use_count() == 1) {
@@ -993,14 +1128,12 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
         }
     }
     NrbfValue* items = nullptr;
-    std::size_t itemsMember = 0;
     const NrbfValue* size = nullptr;
     const NrbfValue* version = nullptr;
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
         const std::string& name = layout.names[i];
         if (name == nrbf::kListItemsMember) {
             items = &values[i];
-            itemsMember = i;
         } else if (name == nrbf::kListSizeMember) {
             size = &values[i];
         } else if (name == nrbf::kListVersionMember) {
@@ -1023,12 +1156,11 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
         }
         NrbfList list(std::move(elementType));
         if (array) {
-            TakeItems(m_slots[node.firstSlot + itemsMember], *items, array, static_cast<std::size_t>(count),
-                      list.Items());
+            TakeItems(*items, array, static_cast<std::size_t>(count), list.Items());
         }
         list.SetCapacity(static_cast<std::int32_t>(capacity));
         list.SetVersion(version && version->AsInt32() ? *version->AsInt32() : 0);
-        out = NrbfValue(std::move(list));
+        NrbfValueBuilder::Shared(out, std::make_shared<NrbfList>(std::move(list)));
         return true;
     }
 
@@ -1043,7 +1175,7 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
             layout.types[i] ? *layout.types[i] : values[i].NaturalType().value_or(NrbfType::Object());
         object->Add(layout.names[i], std::move(type), std::move(values[i]));
     }
-    out = NrbfValue(std::move(object));
+    NrbfValueBuilder::Shared(out, std::move(object));
     return true;
 }
 
@@ -1051,7 +1183,16 @@ bool Decoder::BuildList(const Node& node, int depth, NrbfValue& out) {
 
 NrbfResult<NrbfValue> NrbfReader::Read(std::span<const std::uint8_t> bytes) {
     try {
-        Decoder decoder(bytes);
+        thread_local Scratch kept;
+        // Reading never calls back into a read, but should it, the inner read works apart.
+        Scratch own;
+        Scratch& scratch = kept.inUse ? own : kept;
+        scratch.inUse = true;
+        struct Release {
+            Scratch& scratch;
+            ~Release() { scratch.inUse = false; }
+        } release{scratch};
+        Decoder decoder(bytes, scratch);
         return decoder.Run();
     } catch (const std::bad_alloc&) {
         return NrbfError{"out of memory while reading the stream"};

@@ -155,23 +155,6 @@ NrbfValue NrbfValue::String(std::string text) {
     return v;
 }
 
-std::optional<NrbfPrimitive> NrbfValue::Primitive() const {
-    switch (GetKind()) {
-    case Kind::Boolean:
-        return NrbfPrimitive::Boolean;
-    case Kind::Int32:
-        return NrbfPrimitive::Int32;
-    case Kind::Int64:
-        return NrbfPrimitive::Int64;
-    case Kind::Single:
-        return NrbfPrimitive::Single;
-    case Kind::Double:
-        return NrbfPrimitive::Double;
-    default:
-        return std::nullopt;
-    }
-}
-
 std::shared_ptr<NrbfObject> NrbfValue::AsObject() const {
     const auto* p = std::get_if<std::shared_ptr<NrbfObject>>(&m_data);
     return p ? *p : nullptr;
@@ -219,31 +202,6 @@ std::optional<NrbfType> NrbfValue::NaturalType() const {
         return NrbfType::ArrayOf(std::get<std::shared_ptr<NrbfArray>>(m_data)->elementType);
     default:
         return std::nullopt;
-    }
-}
-
-bool NrbfValueFits(const NrbfType& declared, const NrbfValue& value) {
-    using K = NrbfType::Kind;
-    using V = NrbfValue::Kind;
-    if (declared.kind == K::Primitive) {
-        return value.Primitive() == declared.primitive;
-    }
-    if (value.IsNull() || declared.kind == K::Object) {
-        return true;
-    }
-    const V kind = value.GetKind();
-    switch (declared.kind) {
-    case K::String:
-        return kind == V::String;
-    case K::SystemClass:
-    case K::Class:
-        return kind == V::Object || kind == V::Enum || kind == V::List || kind == V::Array;
-    case K::ObjectArray:
-    case K::StringArray:
-    case K::PrimitiveArray:
-        return kind == V::Array && NrbfType::ArrayOf(value.AsArray()->elementType) == declared;
-    default:
-        return false;
     }
 }
 

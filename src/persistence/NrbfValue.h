@@ -80,6 +80,7 @@ struct NrbfType {
 class NrbfObject;
 class NrbfList;
 struct NrbfArray;
+class NrbfValueBuilder;
 
 // A value of an enumeration: written as a nested value object of its class with the single member
 // `value__`.
@@ -133,13 +134,17 @@ public:
     const void* Identity() const;
 
 private:
+    // The reader builds values in place through it, without a temporary value each.
+    friend class NrbfValueBuilder;
+
     std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
                  std::shared_ptr<NrbfObject>, NrbfEnum, std::shared_ptr<NrbfList>, std::shared_ptr<NrbfArray>>
         m_data;
 };
 
 // Whether `value` may stand where `declared` is the declared type (null fits every type but a
-// primitive; class names are not compared).
+// primitive; class names are not compared). Defined below, inline: every member written or read
+// is checked.
 bool NrbfValueFits(const NrbfType& declared, const NrbfValue& value);
 // Short descriptions for error messages: "Int32", "class VaroZoneData", "string", ...
 std::string NrbfDescribe(const NrbfType& type);
@@ -151,6 +156,9 @@ struct NrbfMember {
     NrbfMember() {}
     NrbfMember(std::string memberName, NrbfType memberType, NrbfValue memberValue)
         : name(std::move(memberName)), type(std::move(memberType)), value(std::move(memberValue)) {}
+    // Holding null until its value is set.
+    NrbfMember(const std::string& memberName, const NrbfType& memberType)
+        : name(memberName), type(memberType) {}
 
     std::string name;
     NrbfType type;
@@ -235,6 +243,48 @@ struct NrbfArray {
     NrbfType elementType;
     std::vector<NrbfValue> items;
 };
+
+inline std::optional<NrbfPrimitive> NrbfValue::Primitive() const {
+    switch (GetKind()) {
+    case Kind::Boolean:
+        return NrbfPrimitive::Boolean;
+    case Kind::Int32:
+        return NrbfPrimitive::Int32;
+    case Kind::Int64:
+        return NrbfPrimitive::Int64;
+    case Kind::Single:
+        return NrbfPrimitive::Single;
+    case Kind::Double:
+        return NrbfPrimitive::Double;
+    default:
+        return std::nullopt;
+    }
+}
+
+inline bool NrbfValueFits(const NrbfType& declared, const NrbfValue& value) {
+    using K = NrbfType::Kind;
+    using V = NrbfValue::Kind;
+    if (declared.kind == K::Primitive) {
+        return value.Primitive() == declared.primitive;
+    }
+    if (value.IsNull() || declared.kind == K::Object) {
+        return true;
+    }
+    const V kind = value.GetKind();
+    switch (declared.kind) {
+    case K::String:
+        return kind == V::String;
+    case K::SystemClass:
+    case K::Class:
+        return kind == V::Object || kind == V::Enum || kind == V::List || kind == V::Array;
+    case K::ObjectArray:
+    case K::StringArray:
+    case K::PrimitiveArray:
+        return kind == V::Array && NrbfType::ArrayOf(value.AsArray()->elementType) == declared;
+    default:
+        return false;
+    }
+}
 
 // The assembly-qualified name of a type as the generic list's type argument names it.
 std::string NrbfQualifiedName(const NrbfType& type);

@@ -3,6 +3,7 @@
 #include "persistence/NrbfFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <deque>
 #include <iterator>
@@ -25,12 +26,93 @@ constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 // Member names and types of a class record as first written, for later instances to refer to.
 struct Metadata {
-    std::string className;
-    std::string library;
+    // Held as names, so that a name sharing their text compares by its address.
+    NrbfName className;
+    NrbfName library;
     std::int32_t id;
     std::vector<std::string> names;
     std::vector<NrbfType> types;
     const Metadata* sameName = nullptr; // a class of that name in another library
+};
+
+// Ids by key (an object's identity, a string's text) in one open-addressed array: a graph names
+// thousands, and a node of its own for each showed in the writer's time. Each thread keeps the
+// array from one write to the next: taken and freed by every write, it is a block the heap may
+// hand back to the system and then fault in again page by page.
+template <typename Key, typename Hash>
+class IdTable {
+public:
+    // Arrays larger than this are let go rather than kept.
+    static constexpr std::size_t kMaxKeptEntries = std::size_t{1} << 15;
+
+    IdTable() : m_entries(std::move(Kept())) { std::fill(m_entries.begin(), m_entries.end(), Entry{}); }
+    IdTable(const IdTable&) = delete;
+    IdTable& operator=(const IdTable&) = delete;
+    ~IdTable() {
+        if (m_entries.size() <= kMaxKeptEntries) {
+            Kept() = std::move(m_entries);
+        }
+    }
+
+    // The id slot of `key`, and whether it was added (holding 0: the caller stores the id there).
+    // Ids count from 1, so 0 marks a free entry.
+    std::pair<std::int32_t*, bool> TryAdd(Key key) {
+        // At most three quarters full.
+        if (4 * (m_size + 1) > 3 * m_entries.size()) {
+            Grow();
+        }
+        const auto hash = static_cast<std::uint32_t>(Hash{}(key));
+        const std::size_t mask = m_entries.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Entry& entry = m_entries[i];
+            if (entry.id == 0) {
+                entry = Entry{key, hash, 0};
+                ++m_size;
+                return {&entry.id, true};
+            }
+            if (entry.hash == hash && entry.key == key) {
+                return {&entry.id, false};
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        Key key{};
+        std::uint32_t hash = 0;
+        std::int32_t id = 0;
+    };
+
+    void Grow() {
+        std::vector<Entry> old = std::move(m_entries);
+        m_entries.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
+        const std::size_t mask = m_entries.size() - 1;
+        for (const Entry& entry : old) {
+            if (entry.id != 0) {
+                std::size_t i = entry.hash & mask;
+                while (m_entries[i].id != 0) {
+                    i = (i + 1) & mask;
+                }
+                m_entries[i] = entry;
+            }
+        }
+    }
+
+    static std::vector<Entry>& Kept() {
+        thread_local std::vector<Entry> kept;
+        return kept;
+    }
+
+    std::vector<Entry> m_entries;
+    std::size_t m_size = 0;
+};
+
+struct IdentityHash {
+    std::size_t operator()(const void* p) const {
+        // Objects are aligned: the low bits say nothing, and the probe uses the low bits.
+        const auto bits = reinterpret_cast<std::uintptr_t>(p);
+        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 16);
+    }
 };
 
 // An object whose reference has been written and whose record comes later. The value lives in
@@ -75,13 +157,13 @@ private:
     }
 
     std::int32_t NewId() { return m_nextId++; }
-    std::int32_t LibraryId(const std::string& library);
+    std::int32_t LibraryId(const NrbfName& library);
     std::int32_t ReferenceId(const NrbfValue& value);
-    const Metadata* FindMetadata(std::string_view className, std::string_view library) const;
+    const Metadata* FindMetadata(const NrbfName& className, const NrbfName& library);
     void FlushNulls();
 
     bool WritePending(const Pending& pending);
-    bool WriteClassHeader(std::int32_t id, const std::string& className, const std::string& library,
+    bool WriteClassHeader(std::int32_t id, const NrbfName& className, const NrbfName& library,
                           std::span<const std::string_view> names, std::span<const NrbfType* const> types);
     bool WriteObject(std::int32_t id, const NrbfObject& object);
     bool WriteList(std::int32_t id, const NrbfList& list);
@@ -94,15 +176,17 @@ private:
     std::vector<std::uint8_t> m_out;
     std::optional<NrbfError> m_error;
     std::int32_t m_nextId = nrbf::kRootId;
-    std::unordered_map<const void*, std::int32_t> m_objectIds;
+    IdTable<const void*, IdentityHash> m_objectIds;
     // Keys are views into the graph's own strings.
-    std::unordered_map<std::string_view, std::int32_t> m_stringIds;
+    IdTable<std::string_view, std::hash<std::string_view>> m_stringIds;
     // A graph names one or two libraries: a list beats hashing their long names.
-    std::vector<std::pair<std::string, std::int32_t>> m_libraryIds;
+    std::vector<std::pair<NrbfName, std::int32_t>> m_libraryIds;
     std::deque<Metadata> m_classes;                                   // a deque: the index points into it
     std::unordered_map<std::string_view, const Metadata*> m_metadata; // by class name
     std::deque<Pending> m_pending;
     std::size_t m_nullRun = 0;
+    std::array<const Metadata*, 4> m_recentClasses{};
+    std::size_t m_nextRecent = 0;
     // Member names and types of the instance being written, kept to spare an allocation each.
     std::vector<std::string_view> m_memberNames;
     std::vector<const NrbfType*> m_memberTypes;
@@ -147,7 +231,7 @@ void Encoder::PutPrimitive(const NrbfValue& value) {
     }
 }
 
-std::int32_t Encoder::LibraryId(const std::string& library) {
+std::int32_t Encoder::LibraryId(const NrbfName& library) {
     for (const auto& [name, id] : m_libraryIds) {
         if (name == library) {
             return id;
@@ -162,19 +246,31 @@ std::int32_t Encoder::LibraryId(const std::string& library) {
 }
 
 std::int32_t Encoder::ReferenceId(const NrbfValue& value) {
-    auto [it, added] = m_objectIds.try_emplace(value.Identity(), 0);
+    auto [id, added] = m_objectIds.TryAdd(value.Identity());
     if (added) {
-        it->second = NewId();
-        m_pending.push_back({it->second, &value});
+        *id = NewId();
+        m_pending.push_back({*id, &value});
     }
-    return it->second;
+    return *id;
 }
 
-const Metadata* Encoder::FindMetadata(std::string_view className, std::string_view library) const {
-    auto it = m_metadata.find(className);
+const Metadata* Encoder::FindMetadata(const NrbfName& className, const NrbfName& library) {
+    // A graph alternates between a few classes (an entry, the enumeration in it): the classes of
+    // the last look-ups are compared first, which costs no hashing and, for names that share
+    // their text (interned ones, as a read makes), not even a comparison of the texts.
+    for (const Metadata* recent : m_recentClasses) {
+        if (recent && recent->className == className && recent->library == library) {
+            return recent;
+        }
+    }
+    auto it = m_metadata.find(std::string_view(className));
     const Metadata* metadata = it == m_metadata.end() ? nullptr : it->second;
     while (metadata && metadata->library != library) {
         metadata = metadata->sameName;
+    }
+    if (metadata) {
+        m_recentClasses[m_nextRecent] = metadata;
+        m_nextRecent = (m_nextRecent + 1) % m_recentClasses.size();
     }
     return metadata;
 }
@@ -253,7 +349,7 @@ bool Encoder::WritePending(const Pending& pending) {
     }
 }
 
-bool Encoder::WriteClassHeader(std::int32_t id, const std::string& className, const std::string& library,
+bool Encoder::WriteClassHeader(std::int32_t id, const NrbfName& className, const NrbfName& library,
                                std::span<const std::string_view> names,
                                std::span<const NrbfType* const> types) {
     // Every library the record names is written before it.
@@ -277,7 +373,7 @@ bool Encoder::WriteClassHeader(std::int32_t id, const std::string& className, co
     PutRecord(library.empty() ? RecordType::SystemClassWithMembersAndTypes
                               : RecordType::ClassWithMembersAndTypes);
     PutI32(id);
-    PutString(className);
+    PutString(className.str());
     PutI32(static_cast<std::int32_t>(names.size()));
     for (std::string_view name : names) {
         PutString(name);
@@ -292,10 +388,10 @@ bool Encoder::WriteClassHeader(std::int32_t id, const std::string& className, co
             PutU8(static_cast<std::uint8_t>(type->primitive));
             break;
         case NrbfType::Kind::SystemClass:
-            PutString(type->className);
+            PutString(type->className.str());
             break;
         case NrbfType::Kind::Class:
-            PutString(type->className);
+            PutString(type->className.str());
             PutI32(LibraryId(type->library));
             break;
         default:
@@ -314,7 +410,7 @@ bool Encoder::WriteClassHeader(std::int32_t id, const std::string& className, co
         for (const NrbfType* type : types) {
             metadata.types.push_back(*type);
         }
-        auto [it, added] = m_metadata.try_emplace(std::string_view(metadata.className), &metadata);
+        auto [it, added] = m_metadata.try_emplace(std::string_view(metadata.className.str()), &metadata);
         if (!added) {
             metadata.sameName = it->second;
             it->second = &metadata;
@@ -335,7 +431,8 @@ bool Encoder::WriteObject(std::int32_t id, const NrbfObject& object) {
         m_memberTypes.push_back(&member.type);
     }
     // The header is done with the scratch lists before any member is written.
-    if (!WriteClassHeader(id, object.ClassName(), object.Library(), m_memberNames, m_memberTypes)) {
+    if (!WriteClassHeader(id, object.ClassNameShared(), object.LibraryShared(), m_memberNames,
+                          m_memberTypes)) {
         return false;
     }
     for (const NrbfMember& member : object.Members()) {
@@ -357,7 +454,7 @@ bool Encoder::WriteList(std::int32_t id, const NrbfList& list) {
     const std::string_view names[] = {nrbf::kListItemsMember, nrbf::kListSizeMember,
                                       nrbf::kListVersionMember};
     const NrbfType* const types[] = {&itemsType, &kInt32Type, &kInt32Type};
-    if (!WriteClassHeader(id, list.ClassName(), std::string(kNrbfBaseLibrary), names, types)) {
+    if (!WriteClassHeader(id, NrbfName(list.ClassName()), NrbfBaseLibraryName(), names, types)) {
         return false;
     }
     const std::int32_t itemsId = NewId();
@@ -425,7 +522,7 @@ bool Encoder::WriteArray(std::int32_t id, const NrbfType& elementType, std::span
         PutI32(1); // rank
         PutI32(static_cast<std::int32_t>(length));
         PutU8(static_cast<std::uint8_t>(elementType.kind));
-        PutString(elementType.className);
+        PutString(elementType.className.str());
         if (elementType.kind == NrbfType::Kind::Class) {
             PutI32(libraryId);
         }
@@ -487,14 +584,14 @@ bool Encoder::WriteSlot(const NrbfType& declared, const NrbfValue& value, bool i
 }
 
 bool Encoder::WriteStringObject(const std::string& text) {
-    auto [it, added] = m_stringIds.try_emplace(std::string_view(text), 0);
+    auto [id, added] = m_stringIds.TryAdd(std::string_view(text));
     if (!added) {
-        PutReference(it->second);
+        PutReference(*id);
         return true;
     }
-    it->second = NewId();
+    *id = NewId();
     PutRecord(RecordType::BinaryObjectString);
-    PutI32(it->second);
+    PutI32(*id);
     return PutString(text);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <thread>
 
 namespace varo {
 namespace {
@@ -340,6 +341,29 @@ TEST(NrbfReader, RefusesEveryTruncationOfAValidStream) {
             EXPECT_FALSE(result.Ok()) << "cut at byte " << length;
         }
     }
+}
+
+// The reader and the writer keep their working tables per thread from one call to the next: what
+// one call leaves there (ids of a larger graph, a read stopped half way) must not reach the next.
+TEST(NrbfReader, CallsOnOneThreadCarryNothingOver) {
+    NrbfList many = NrbfList::OfStrings();
+    for (int i = 0; i < 3000; ++i) {
+        many.Add(NrbfValue::String("s" + std::to_string(i % 50)));
+    }
+    auto large = NrbfObject::Make("Large");
+    large->Add("Items", std::move(many)).Add("Profile", test::ProfileGraph());
+    const std::vector<std::uint8_t> largeBytes = Encode(large);
+
+    // Fresh tables: a thread of its own.
+    std::vector<std::uint8_t> fresh;
+    std::thread([&] { fresh = Encode(Decode(Encode(test::CollectiblesGraph()))); }).join();
+    ASSERT_FALSE(fresh.empty());
+
+    const std::vector<std::uint8_t> cut(largeBytes.begin(), largeBytes.end() - 40);
+    EXPECT_FALSE(NrbfReader::Read(cut).Ok());
+    EXPECT_EQ(Encode(Decode(Encode(test::CollectiblesGraph()))), fresh);
+    EXPECT_EQ(Encode(Decode(largeBytes)), largeBytes);
+    EXPECT_EQ(Encode(Decode(Encode(test::CollectiblesGraph()))), fresh);
 }
 
 TEST(NrbfReader, SeedCorpusReadsAsNamed) {
