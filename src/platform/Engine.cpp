@@ -94,7 +94,10 @@ void Engine::Enlist(Component& component) {
         const auto index = at - bucket.entries.begin();
         bucket.entries.insert(at, entry);
         bucket.components.insert(bucket.components.begin() + index, entry.component);
+        bucket.ready.insert(bucket.ready.begin() + index, std::uint8_t{0});
     };
+    // The newcomer has not been looked at: the next walks read every component again.
+    NoteActivityChange();
     insert(m_physicsHooks);
     insert(m_frameHooks);
     insert(m_afterFrameHooks);
@@ -148,26 +151,36 @@ void Engine::PruneBucket(Bucket& bucket, std::uint8_t bit) {
         if (kept != i) {
             bucket.entries[kept] = std::move(e);
             bucket.components[kept] = bucket.components[i];
+            bucket.ready[kept] = bucket.ready[i];
         }
         ++kept;
     }
     bucket.entries.resize(kept);
     bucket.components.resize(kept);
+    bucket.ready.resize(kept);
 }
 
 void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name) {
     const std::uint64_t goneAtStart = m_componentsGone;
+    const std::uint64_t changesAtStart = s_activityChanges;
     const bool stale = schedule.clearedUpTo != goneAtStart;
     // An entry's flag needs reading only if a component was freed since the schedule was last
     // cleared of them, or during this run.
     auto mayBeGone = [&] { return stale || m_componentsGone != goneAtStart; };
+    // The packed ready flags stand for the components while nothing they depend on changed.
+    auto unchanged = [&] { return s_activityChanges == changesAtStart && m_componentsGone == goneAtStart; };
     for (auto& [order, bucket] : schedule.orders) {
         bool prune = false;
+        const bool trusted = !stale && bucket.readyAt == changesAtStart && unchanged();
         const std::size_t count = bucket.components.size();
         for (std::size_t i = 0; i < count; ++i) {
+            const bool fast = trusted && unchanged();
+            if (fast && bucket.ready[i] == 0) {
+                continue; // inactive, disabled or pending destruction: not even read
+            }
             // Long schedules outgrow the caches: the components some places on are fetched
             // while this one runs (both lines: a component's own fields follow the base's).
-            if (constexpr std::size_t kAhead = 16; i + kAhead < count) {
+            if (constexpr std::size_t kAhead = 32; i + kAhead < count) {
                 const char* ahead = reinterpret_cast<const char*>(bucket.components[i + kAhead]);
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
@@ -175,21 +188,28 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
             // By index, not by iterator: a hook may enlist components (the vectors may move);
             // entries are only erased below.
             Component* component = bucket.components[i];
-            if (mayBeGone() && !bucket.entries[i].life->alive) {
+            if (!fast && mayBeGone() && !bucket.entries[i].life->alive) {
+                bucket.ready[i] = 0;
                 prune = true;
                 continue;
+            }
+            if (component->m_missingHooks & bit) {
+                bucket.ready[i] = 0;
+                prune = true;
+                continue;
+            }
+            if (!fast) {
+                bucket.ready[i] = 0;
+                const Component& c = *component;
+                // IsActiveAndEnabled, read in place: this is the engine's hottest loop.
+                const SceneObject* object = c.m_object;
+                if (!c.m_enabled || c.m_destroyPending || object == nullptr || object->m_destroyPending ||
+                    !object->m_activeInHierarchy) {
+                    continue;
+                }
+                bucket.ready[i] = 1;
             }
             Component& c = *component;
-            if (c.m_missingHooks & bit) {
-                prune = true;
-                continue;
-            }
-            // IsActiveAndEnabled, read in place: this is the engine's hottest loop.
-            const SceneObject* object = c.m_object;
-            if (!c.m_enabled || c.m_destroyPending || object == nullptr || object->m_destroyPending ||
-                !object->m_activeInHierarchy) {
-                continue;
-            }
             // The flag is held before the call: the call may shift the entries (enlisting), and
             // only the flag tells whether `c` still exists afterwards.
             const Lifetime* life = mayBeGone() ? bucket.entries[i].life.get() : nullptr;
@@ -200,9 +220,12 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 continue;
             }
             if (c.m_missingHooks & bit) {
+                bucket.ready[i] = 0;
                 prune = true;
             }
         }
+        // Every flag was looked at, or kept, while nothing changed: they hold for the next walk.
+        bucket.readyAt = unchanged() ? changesAtStart : kNeverLooked;
         if (prune) {
             PruneBucket(bucket, bit);
         }
@@ -248,11 +271,13 @@ void Engine::ScheduleDestroy(SceneObject& object, float delay) {
     for (SceneObject* o : subtree) {
         o->m_destroyPending = true;
     }
+    NoteActivityChange();
     m_destroyObjects.emplace_back(&object);
 }
 
 void Engine::ScheduleDestroy(Component& component) {
     component.m_destroyPending = true;
+    NoteActivityChange();
     m_destroyComponents.emplace_back(&component);
 }
 

@@ -63,6 +63,7 @@ void SceneObject::DestroySubtreeHooks() {
     for (SceneObject* o : subtree) {
         o->m_destroyPending = true;
     }
+    Engine::NoteActivityChange();
     // Every OnDisable first, then every OnDestroy, so no OnDestroy sees a half-enabled tree.
     for (SceneObject* o : subtree) {
         const bool wasActive = o->m_activeInHierarchy;
@@ -137,6 +138,7 @@ void SceneObject::RefreshActive() {
         return;
     }
     m_activeInHierarchy = want;
+    Engine::NoteActivityChange();
     if (want) {
         Engine::NoteActivation();
     }
