@@ -5,6 +5,7 @@
 #include "platform/TypeRegistry.h"
 
 #include <algorithm>
+#include <span>
 
 namespace varo {
 
@@ -58,8 +59,14 @@ void SceneObject::CollectSubtree(std::vector<SceneObject*>& out) {
 }
 
 void SceneObject::DestroySubtreeHooks() {
-    std::vector<SceneObject*> subtree;
-    CollectSubtree(subtree);
+    // Most objects torn down are leaves: they need no list of their own.
+    std::vector<SceneObject*> collected;
+    SceneObject* self = this;
+    std::span<SceneObject*> subtree(&self, 1);
+    if (!m_children.empty()) {
+        CollectSubtree(collected);
+        subtree = collected;
+    }
     for (SceneObject* o : subtree) {
         o->m_destroyPending = true;
     }
