@@ -169,47 +169,70 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
     auto mayBeGone = [&] { return stale || m_componentsGone != goneAtStart; };
     // The packed ready flags stand for the components while nothing they depend on changed.
     auto unchanged = [&] { return s_activityChanges == changesAtStart && m_componentsGone == goneAtStart; };
+    // Long schedules outgrow the caches: the components some places on are fetched while this
+    // one runs (both lines: a component's own fields follow the base's).
+    constexpr std::size_t kAhead = 16;
+    auto fetchAhead = [](const Bucket& bucket, std::size_t i) {
+        if (i + kAhead < bucket.components.size()) {
+            const char* ahead = reinterpret_cast<const char*>(bucket.components[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+    };
     for (auto& [order, bucket] : schedule.orders) {
         bool prune = false;
-        const bool trusted = !stale && bucket.readyAt == changesAtStart && unchanged();
+        // By index, not by iterator: a hook may enlist components (the vectors may move);
+        // entries are only erased below.
+        std::size_t i = 0;
         const std::size_t count = bucket.components.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const bool fast = trusted && unchanged();
-            if (fast && bucket.ready[i] == 0) {
-                continue; // inactive, disabled or pending destruction: not even read
-            }
-            // Long schedules outgrow the caches: the components some places on are fetched
-            // while this one runs (both lines: a component's own fields follow the base's).
-            if (constexpr std::size_t kAhead = 32; i + kAhead < count) {
-                const char* ahead = reinterpret_cast<const char*>(bucket.components[i + kAhead]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-            }
-            // By index, not by iterator: a hook may enlist components (the vectors may move);
-            // entries are only erased below.
-            Component* component = bucket.components[i];
-            if (!fast && mayBeGone() && !bucket.entries[i].life->alive) {
-                bucket.ready[i] = 0;
-                prune = true;
-                continue;
-            }
-            if (component->m_missingHooks & bit) {
-                bucket.ready[i] = 0;
-                prune = true;
-                continue;
-            }
-            if (!fast) {
-                bucket.ready[i] = 0;
-                const Component& c = *component;
-                // IsActiveAndEnabled, read in place: this is the engine's hottest loop.
-                const SceneObject* object = c.m_object;
-                if (!c.m_enabled || c.m_destroyPending || object == nullptr || object->m_destroyPending ||
-                    !object->m_activeInHierarchy) {
+        if (!stale && bucket.readyAt == changesAtStart && unchanged()) {
+            // Nothing changed since every flag was looked at: the ones found inactive are not
+            // even read, the others are called without reading their objects. The first change
+            // a hook makes hands the rest of the list to the checked walk below.
+            for (; i < count; ++i) {
+                if (bucket.ready[i] == 0) {
                     continue;
                 }
-                bucket.ready[i] = 1;
+                fetchAhead(bucket, i);
+                Component& c = *bucket.components[i];
+                if (c.m_missingHooks & bit) {
+                    bucket.ready[i] = 0;
+                    prune = true;
+                    continue;
+                }
+                Guard(c, name, [&] { (c.*hook)(); });
+                if (!unchanged()) {
+                    // `c` may be gone: the pruning pass reads every flag.
+                    prune = true;
+                    ++i;
+                    break;
+                }
+                if (c.m_missingHooks & bit) {
+                    bucket.ready[i] = 0;
+                    prune = true;
+                }
+            }
+        }
+        for (; i < count; ++i) {
+            fetchAhead(bucket, i);
+            Component* component = bucket.components[i];
+            bucket.ready[i] = 0;
+            if (mayBeGone() && !bucket.entries[i].life->alive) {
+                prune = true;
+                continue;
             }
             Component& c = *component;
+            if (c.m_missingHooks & bit) {
+                prune = true;
+                continue;
+            }
+            // IsActiveAndEnabled, read in place: this is the engine's hottest loop.
+            const SceneObject* object = c.m_object;
+            if (!c.m_enabled || c.m_destroyPending || object == nullptr || object->m_destroyPending ||
+                !object->m_activeInHierarchy) {
+                continue;
+            }
+            bucket.ready[i] = 1;
             // The flag is held before the call: the call may shift the entries (enlisting), and
             // only the flag tells whether `c` still exists afterwards.
             const Lifetime* life = mayBeGone() ? bucket.entries[i].life.get() : nullptr;
