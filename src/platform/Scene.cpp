@@ -52,24 +52,24 @@ void Scene::DestroyAll() {
         // every teardown reads first.
         const std::size_t count = m_roots.size();
         if (constexpr std::size_t kFar = 8; count > kFar) {
-            const char* far = reinterpret_cast<const char*>(m_roots[count - 1 - kFar].get());
-            __builtin_prefetch(far);
-            __builtin_prefetch(far + 64);
-            __builtin_prefetch(far + 128);
+            const char* later = reinterpret_cast<const char*>(m_roots[count - 1 - kFar].get());
+            __builtin_prefetch(later);
+            __builtin_prefetch(later + 64);
+            __builtin_prefetch(later + 128);
         }
         if (constexpr std::size_t kNear = 4; count > kNear) {
-            const SceneObject& near = *m_roots[count - 1 - kNear];
-            __builtin_prefetch(near.LifetimeToken().get());
-            if (!near.Components().empty()) {
-                const Component* first = near.Components().front().get();
+            const SceneObject& soon = *m_roots[count - 1 - kNear];
+            __builtin_prefetch(soon.LifetimeToken().get());
+            if (!soon.Components().empty()) {
+                const Component* first = soon.Components().front().get();
                 __builtin_prefetch(first);
                 __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
             }
         }
         if (constexpr std::size_t kClose = 2; count > kClose) {
-            const SceneObject& close = *m_roots[count - 1 - kClose];
-            if (!close.Components().empty()) {
-                __builtin_prefetch(close.Components().front()->LifetimeToken().get());
+            const SceneObject& next = *m_roots[count - 1 - kClose];
+            if (!next.Components().empty()) {
+                __builtin_prefetch(next.Components().front()->LifetimeToken().get());
             }
         }
         SceneObject::DestroyImmediate(m_roots.back().get());
