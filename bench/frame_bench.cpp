@@ -1,9 +1,10 @@
-#include <benchmark/benchmark.h>
-
 #include "framework/VaroMono.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
 
 using namespace varo;
 
@@ -43,14 +44,41 @@ void BM_FrameOverComponents(benchmark::State& state) {
             o.AddComponent<Ticker>();
         }
     }
-    engine.Frame(); // first-frame hooks
+    // Untimed: the first frame runs the first-frame hooks, and the hook lists drop the classes
+    // without a hook on the first walk of each (the physics walk waits for a step).
+    while (engine.PhysicsStepCount() == 0) {
+        engine.Frame();
+    }
+    engine.Frame();
+    std::uint64_t before = 0;
+    for (const auto& o : engine.Scenes().ActiveScene()->Roots()) {
+        for (const auto& c : o->Components()) {
+            before += static_cast<const Ticker&>(*c).ticks;
+        }
+    }
     for (auto _ : state) {
         engine.Frame();
+    }
+    std::uint64_t after = 0;
+    for (const auto& o : engine.Scenes().ActiveScene()->Roots()) {
+        for (const auto& c : o->Components()) {
+            after += static_cast<const Ticker&>(*c).ticks;
+        }
+    }
+    // Every timed frame called every hook once.
+    if (after - before !=
+        static_cast<std::uint64_t>(state.iterations()) * static_cast<std::uint64_t>(count)) {
+        state.SkipWithError("a frame missed some hooks");
     }
     state.SetComplexityN(state.range(0));
     state.counters["components"] = static_cast<double>(count);
 }
-BENCHMARK(BM_FrameOverComponents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_FrameOverComponents)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 // VaroMono::LevelReset over 1,000 registered level components.
 void BM_LevelReset(benchmark::State& state) {

@@ -89,6 +89,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     m_enabled = enabled;
+    Engine::NoteActivityChange();
     if (enabled) {
         Engine::NoteActivation();
     }

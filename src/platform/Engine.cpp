@@ -94,7 +94,10 @@ void Engine::Enlist(Component& component) {
         const auto index = at - bucket.entries.begin();
         bucket.entries.insert(at, entry);
         bucket.components.insert(bucket.components.begin() + index, entry.component);
+        bucket.ready.insert(bucket.ready.begin() + index, std::uint8_t{0});
     };
+    // The newcomer has not been looked at: the next walks read every component again.
+    NoteActivityChange();
     insert(m_physicsHooks);
     insert(m_frameHooks);
     insert(m_afterFrameHooks);
@@ -148,33 +151,72 @@ void Engine::PruneBucket(Bucket& bucket, std::uint8_t bit) {
         if (kept != i) {
             bucket.entries[kept] = std::move(e);
             bucket.components[kept] = bucket.components[i];
+            bucket.ready[kept] = bucket.ready[i];
         }
         ++kept;
     }
     bucket.entries.resize(kept);
     bucket.components.resize(kept);
+    bucket.ready.resize(kept);
 }
 
 void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hook)(), const char* name) {
     const std::uint64_t goneAtStart = m_componentsGone;
+    const std::uint64_t changesAtStart = s_activityChanges;
     const bool stale = schedule.clearedUpTo != goneAtStart;
     // An entry's flag needs reading only if a component was freed since the schedule was last
     // cleared of them, or during this run.
     auto mayBeGone = [&] { return stale || m_componentsGone != goneAtStart; };
+    // The packed ready flags stand for the components while nothing they depend on changed.
+    auto unchanged = [&] { return s_activityChanges == changesAtStart && m_componentsGone == goneAtStart; };
+    // Long schedules outgrow the caches: the components some places on are fetched while this
+    // one runs (both lines: a component's own fields follow the base's).
+    constexpr std::size_t kAhead = 16;
+    auto fetchAhead = [](const Bucket& bucket, std::size_t i) {
+        if (i + kAhead < bucket.components.size()) {
+            const char* ahead = reinterpret_cast<const char*>(bucket.components[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+    };
     for (auto& [order, bucket] : schedule.orders) {
         bool prune = false;
+        // By index, not by iterator: a hook may enlist components (the vectors may move);
+        // entries are only erased below.
+        std::size_t i = 0;
         const std::size_t count = bucket.components.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            // Long schedules outgrow the caches: the components some places on are fetched
-            // while this one runs (both lines: a component's own fields follow the base's).
-            if (constexpr std::size_t kAhead = 16; i + kAhead < count) {
-                const char* ahead = reinterpret_cast<const char*>(bucket.components[i + kAhead]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
+        if (!stale && bucket.readyAt == changesAtStart && unchanged()) {
+            // Nothing changed since every flag was looked at: the ones found inactive are not
+            // even read, the others are called without reading their objects. The first change
+            // a hook makes hands the rest of the list to the checked walk below.
+            for (; i < count; ++i) {
+                if (bucket.ready[i] == 0) {
+                    continue;
+                }
+                fetchAhead(bucket, i);
+                Component& c = *bucket.components[i];
+                if (c.m_missingHooks & bit) {
+                    bucket.ready[i] = 0;
+                    prune = true;
+                    continue;
+                }
+                Guard(c, name, [&] { (c.*hook)(); });
+                if (!unchanged()) {
+                    // `c` may be gone: the pruning pass reads every flag.
+                    prune = true;
+                    ++i;
+                    break;
+                }
+                if (c.m_missingHooks & bit) {
+                    bucket.ready[i] = 0;
+                    prune = true;
+                }
             }
-            // By index, not by iterator: a hook may enlist components (the vectors may move);
-            // entries are only erased below.
+        }
+        for (; i < count; ++i) {
+            fetchAhead(bucket, i);
             Component* component = bucket.components[i];
+            bucket.ready[i] = 0;
             if (mayBeGone() && !bucket.entries[i].life->alive) {
                 prune = true;
                 continue;
@@ -190,6 +232,7 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 !object->m_activeInHierarchy) {
                 continue;
             }
+            bucket.ready[i] = 1;
             // The flag is held before the call: the call may shift the entries (enlisting), and
             // only the flag tells whether `c` still exists afterwards.
             const Lifetime* life = mayBeGone() ? bucket.entries[i].life.get() : nullptr;
@@ -200,9 +243,12 @@ void Engine::RunHook(Schedule& schedule, std::uint8_t bit, void (Component::*hoo
                 continue;
             }
             if (c.m_missingHooks & bit) {
+                bucket.ready[i] = 0;
                 prune = true;
             }
         }
+        // Every flag was looked at, or kept, while nothing changed: they hold for the next walk.
+        bucket.readyAt = unchanged() ? changesAtStart : kNeverLooked;
         if (prune) {
             PruneBucket(bucket, bit);
         }
@@ -248,11 +294,13 @@ void Engine::ScheduleDestroy(SceneObject& object, float delay) {
     for (SceneObject* o : subtree) {
         o->m_destroyPending = true;
     }
+    NoteActivityChange();
     m_destroyObjects.emplace_back(&object);
 }
 
 void Engine::ScheduleDestroy(Component& component) {
     component.m_destroyPending = true;
+    NoteActivityChange();
     m_destroyComponents.emplace_back(&component);
 }
 

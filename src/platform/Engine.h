@@ -101,6 +101,10 @@ public:
     // An object became active or a component was enabled (somewhere): components waiting for
     // their first frame until they are active are looked at again.
     static void NoteActivation() { ++s_activations; }
+    // Something a hook walk reads of a component changed somewhere: an enabled flag, an
+    // object's activity, a destruction request. Walks trust their packed flags only while
+    // nothing did.
+    static void NoteActivityChange() { ++s_activityChanges; }
     void NoteComponentGone() {
         --m_liveComponents;
         ++m_componentsGone;
@@ -124,11 +128,17 @@ private:
         std::shared_ptr<Lifetime> life;
         std::uint64_t sequence; // the component's creation number, readable once it is gone
     };
+    static constexpr std::uint64_t kNeverLooked = ~std::uint64_t{0};
     // One execution order's hook list: the walk reads `components` (packed pointers) and looks
-    // at `entries`, index for index, only when something may have gone.
+    // at `entries`, index for index, only when something may have gone. `ready` says, index
+    // for index, whether the component was active and enabled with the hook when last looked
+    // at; it holds while the activity count is still `readyAt`, so an unchanged frame reads
+    // neither the components it skips nor the objects of those it calls.
     struct Bucket {
         std::vector<Component*> components;
         std::vector<Entry> entries;
+        std::vector<std::uint8_t> ready;
+        std::uint64_t readyAt = kNeverLooked;
     };
     struct Schedule {
         std::map<int, Bucket> orders;
@@ -157,6 +167,7 @@ private:
     std::vector<Entry> m_waitingFirstFrame; // created inactive: pending once active
     std::uint64_t m_activationsSeen = 0;
     static inline std::uint64_t s_activations = 0;
+    static inline std::uint64_t s_activityChanges = 0;
     Schedule m_physicsHooks;
     Schedule m_frameHooks;
     Schedule m_afterFrameHooks;

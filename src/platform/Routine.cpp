@@ -81,6 +81,7 @@ std::uint64_t RoutineScheduler::Start(Component& owner, Routine routine) {
     handle.promise().state = state.get();
     RoutineState& ref = *state;
     m_routines.push_back(std::move(state));
+    m_byOwner[&owner].push_back(&ref);
     ++owner.m_routineCount;
     const std::uint64_t id = ref.id;
     Resume(ref);
@@ -138,8 +139,14 @@ void RoutineScheduler::StopAll(const Component& owner) {
     if (owner.m_routineCount == 0) {
         return;
     }
-    for (auto& s : m_routines) {
-        if (s->owner == &owner && s->root) {
+    const auto found = m_byOwner.find(&owner);
+    if (found == m_byOwner.end()) {
+        return;
+    }
+    // A copy: finishing a routine runs the destructors of its locals, which may start others.
+    const std::vector<RoutineState*> owned = found->second;
+    for (RoutineState* s : owned) {
+        if (s->root) {
             s->done = true;
             if (!s->running) {
                 Finish(*s);
@@ -203,7 +210,29 @@ void RoutineScheduler::Collect() {
     if (m_depth > 0) {
         return;
     }
-    std::erase_if(m_routines, [](const std::unique_ptr<RoutineState>& s) { return s->done && !s->running; });
+    const auto gone = [](const std::unique_ptr<RoutineState>& s) { return s->done && !s->running; };
+    for (const auto& s : m_routines) {
+        if (gone(s)) {
+            Unindex(*s);
+        }
+    }
+    std::erase_if(m_routines, gone);
+}
+
+void RoutineScheduler::Unindex(const RoutineState& state) {
+    const auto found = m_byOwner.find(state.owner);
+    if (found == m_byOwner.end()) {
+        return;
+    }
+    std::vector<RoutineState*>& owned = found->second;
+    // Routines mostly end in the order they started: the search is short.
+    const auto at = std::find(owned.begin(), owned.end(), &state);
+    if (at != owned.end()) {
+        owned.erase(at);
+    }
+    if (owned.empty()) {
+        m_byOwner.erase(found);
+    }
 }
 
 std::size_t RoutineScheduler::LiveCount() const {
@@ -219,6 +248,7 @@ void RoutineScheduler::Clear() {
         }
     }
     m_routines.clear();
+    m_byOwner.clear();
 }
 
 } // namespace varo

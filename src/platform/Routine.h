@@ -5,7 +5,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace varo {
 
@@ -166,8 +168,12 @@ private:
     void Resume(RoutineState& state);
     void Finish(RoutineState& state);
     void Collect();
+    void Unindex(const RoutineState& state);
 
     std::vector<std::unique_ptr<RoutineState>> m_routines;
+    // Each owner's routines in start order, so stopping a component's routines (as every
+    // destroyed component does) reads only its own.
+    std::unordered_map<const Component*, std::vector<RoutineState*>> m_byOwner;
     std::uint64_t m_nextId = 1;
     int m_depth = 0;
 };

@@ -47,6 +47,31 @@ std::size_t Scene::ObjectCount() const {
 void Scene::DestroyAll() {
     // Roots can be added by OnDestroy hooks; keep going until none are left.
     while (!m_roots.empty()) {
+        // A large scene has long left the caches by the time it goes: the objects next in line
+        // are fetched while this one goes, then their first component and the liveness flags
+        // every teardown reads first.
+        const std::size_t count = m_roots.size();
+        if (constexpr std::size_t kFar = 8; count > kFar) {
+            const char* later = reinterpret_cast<const char*>(m_roots[count - 1 - kFar].get());
+            __builtin_prefetch(later);
+            __builtin_prefetch(later + 64);
+            __builtin_prefetch(later + 128);
+        }
+        if (constexpr std::size_t kNear = 4; count > kNear) {
+            const SceneObject& soon = *m_roots[count - 1 - kNear];
+            __builtin_prefetch(soon.LifetimeToken().get());
+            if (!soon.Components().empty()) {
+                const Component* first = soon.Components().front().get();
+                __builtin_prefetch(first);
+                __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+            }
+        }
+        if (constexpr std::size_t kClose = 2; count > kClose) {
+            const SceneObject& next = *m_roots[count - 1 - kClose];
+            if (!next.Components().empty()) {
+                __builtin_prefetch(next.Components().front()->LifetimeToken().get());
+            }
+        }
         SceneObject::DestroyImmediate(m_roots.back().get());
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/TypeRegistry.h"
 
 #include <algorithm>
+#include <span>
 
 namespace varo {
 
@@ -58,11 +59,18 @@ void SceneObject::CollectSubtree(std::vector<SceneObject*>& out) {
 }
 
 void SceneObject::DestroySubtreeHooks() {
-    std::vector<SceneObject*> subtree;
-    CollectSubtree(subtree);
+    // Most objects torn down are leaves: they need no list of their own.
+    std::vector<SceneObject*> collected;
+    SceneObject* self = this;
+    std::span<SceneObject*> subtree(&self, 1);
+    if (!m_children.empty()) {
+        CollectSubtree(collected);
+        subtree = collected;
+    }
     for (SceneObject* o : subtree) {
         o->m_destroyPending = true;
     }
+    Engine::NoteActivityChange();
     // Every OnDisable first, then every OnDestroy, so no OnDestroy sees a half-enabled tree.
     for (SceneObject* o : subtree) {
         const bool wasActive = o->m_activeInHierarchy;
@@ -137,6 +145,7 @@ void SceneObject::RefreshActive() {
         return;
     }
     m_activeInHierarchy = want;
+    Engine::NoteActivityChange();
     if (want) {
         Engine::NoteActivation();
     }

@@ -3,6 +3,7 @@
 #include "support/EngineFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -179,6 +180,86 @@ TEST_F(FrameOrder, DroppedEntriesLeaveTheOthersInTheirPlaces) {
     Step(2);
     EXPECT_EQ(Calls("OnFrame"), (Journal{"b", "freer", "c", "b", "freer", "c"}));
     EXPECT_EQ(Calls("OnAfterFrame"), (Journal{"b", "freer", "c", "b", "freer", "c"}));
+}
+
+// A steady schedule skips the components it last found inactive without reading them; every
+// change to what it read must reach the next walk, whether made between frames or by a hook
+// earlier in the same walk.
+TEST_F(FrameOrder, EveryActivityChangeReachesTheNextWalk) {
+    struct Changer : HookRecorder {
+        using HookRecorder::HookRecorder;
+        std::function<void()> change;
+        void OnFrame() override {
+            HookRecorder::OnFrame();
+            if (change) {
+                std::exchange(change, nullptr)();
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& parent, SceneObject& holder, Component& target)> off;
+        std::function<void(SceneObject& parent, SceneObject& holder, Component& target)> on;
+    };
+    const Case cases[] = {
+        {"disabled", [](SceneObject&, SceneObject&, Component& t) { t.SetEnabled(false); },
+         [](SceneObject&, SceneObject&, Component& t) { t.SetEnabled(true); }},
+        {"object hidden", [](SceneObject&, SceneObject& h, Component&) { h.SetActive(false); },
+         [](SceneObject&, SceneObject& h, Component&) { h.SetActive(true); }},
+        {"parent hidden", [](SceneObject& p, SceneObject&, Component&) { p.SetActive(false); },
+         [](SceneObject& p, SceneObject&, Component&) { p.SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromHook : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromHook ? ", by a hook" : ", between frames"));
+            journal.clear();
+            Changer& changer = Add<Changer>(Make("Changer"), "changer");
+            SceneObject& parent = Make("Parent");
+            SceneObject& holder = Make("Holder", &parent);
+            HookRecorder& target = Add<HookRecorder>(holder, "target");
+            Step(3); // the walk has settled on its flags
+            auto apply = [&](const auto& change) {
+                if (fromHook) {
+                    changer.change = [&] { change(parent, holder, target); };
+                } else {
+                    change(parent, holder, target);
+                }
+            };
+            apply(c.off);
+            journal.clear();
+            Step(2);
+            EXPECT_EQ(Calls("OnFrame"), (Journal{"changer", "changer"}));
+            apply(c.on);
+            Step(); // on again (from a hook: for the rest of this walk)
+            journal.clear();
+            Step(2);
+            EXPECT_EQ(Calls("OnFrame"), (Journal{"changer", "target", "changer", "target"}));
+            SceneObject::DestroyImmediate(&changer.Object());
+            SceneObject::DestroyImmediate(&parent);
+        }
+    }
+}
+
+// A destruction asked for by an earlier hook keeps the later component out of the rest of
+// the walk, even when the walk trusted its flags until then.
+TEST_F(FrameOrder, AComponentAskedToGoGetsNoFurtherHookInThatWalk) {
+    struct Killer : HookRecorder {
+        using HookRecorder::HookRecorder;
+        Component* victim = nullptr;
+        void OnFrame() override {
+            HookRecorder::OnFrame();
+            if (victim != nullptr) {
+                SceneObject::Destroy(std::exchange(victim, nullptr));
+            }
+        }
+    };
+    Killer& killer = Add<Killer>(Make("Killer"), "killer");
+    HookRecorder& victim = Add<HookRecorder>(Make("Victim"), "victim");
+    Step(3);
+    killer.victim = &victim;
+    journal.clear();
+    Step(2);
+    EXPECT_EQ(Calls("OnFrame"), (Journal{"killer", "killer"}));
 }
 
 } // namespace

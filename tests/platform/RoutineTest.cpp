@@ -184,5 +184,36 @@ TEST_F(Routines, InvokeRepeatingCallsEveryPeriod) {
     EXPECT_LE(calls, 10);
 }
 
+// Stopping a component's routines reads its own list: it must hold every routine still
+// running (some of them started after others ended and were dropped) and nobody else's, and
+// a component made where a freed one was starts with none.
+TEST_F(Routines, StoppingOneOwnerLeavesTheOthersRunning) {
+    int ticks[3] = {};
+    auto ticker = [&](int which) -> Routine {
+        while (true) {
+            co_await NextFrame{};
+            ++ticks[which];
+        }
+    };
+    auto brief = []() -> Routine { co_await NextFrame{}; };
+    Host& other = Make("Other").AddComponent<Host>();
+    host->StartRoutine(brief());
+    host->StartRoutine(ticker(0));
+    other.StartRoutine(ticker(1));
+    Step(2); // the brief one ends and is dropped
+    host->StartRoutine(ticker(0));
+    host->StopAllRoutines();
+    Step();
+    EXPECT_EQ(ticks[0], 2) << "both of the host's tickers stopped";
+    EXPECT_EQ(ticks[1], 3);
+    SceneObject::DestroyImmediate(&other.Object());
+    Host& next = Make("Next").AddComponent<Host>();
+    next.StartRoutine(ticker(2));
+    Step();
+    EXPECT_EQ(ticks[1], 3) << "the freed owner's routine went with it";
+    EXPECT_EQ(ticks[2], 1);
+    EXPECT_EQ(GetEngine().Routines().LiveCount(), 1u);
+}
+
 } // namespace
 } // namespace varo::test
