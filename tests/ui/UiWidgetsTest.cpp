@@ -184,6 +184,34 @@ TEST_F(UiWidgetTest, SelectableLookFollowsPointerSelectionAndInteractability) {
     EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(UiWidgetTest, TheLookGoesToTheControlsOwnGraphicAsItIsNow) {
+    // Without a tint target the look goes to the object's first graphic that is not being
+    // destroyed: one added later, or the next one once that goes.
+    SceneObject& object = Rect("Bare", *canvasObject, {100, 100, 100, 50});
+    auto& button = object.AddComponent<Button>();
+    button.Select();
+    Selectable::RefreshAllLooks(); // no graphic yet: nothing to tint
+    auto& first = object.AddComponent<UiImage>();
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(first.Tint(), button.stateColors.selected);
+
+    auto& second = object.AddComponent<UiImage>();
+    SceneObject::Destroy(&first);
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(second.Tint(), button.stateColors.selected);
+    Frame(); // the first one is gone now
+    button.interactable = false;
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(second.Tint(), button.stateColors.disabled);
+
+    auto& third = object.AddComponent<UiImage>();
+    SceneObject::Destroy(&second);
+    Frame();
+    button.interactable = true;
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(third.Tint(), button.stateColors.selected);
+}
+
 TEST_F(UiWidgetTest, ToggleFlipsOnClickAndSubmitAndShowsItsMark) {
     auto& toggle = Widget<Toggle>("Toggle", *canvasObject, {100, 100, 100, 50});
     auto& mark = *Panel("Mark", toggle.Object(), {10, 10, 20, 20}).GetComponent<UiImage>();
