@@ -8,6 +8,7 @@
 #include "platform/render/Display.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/ScreenDraw.h"
+#include "platform/ui/HooklessPart.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiGraphic.h"
@@ -591,6 +592,10 @@ UiHit Canvas::HitTest(Vec2 screen) {
 void Canvas::DrawAll(ScreenDraw& screen) {
     EnsureScreenPass();
     DrawAllInPass(screen);
+}
+
+void CanvasGroup::OnCreate() {
+    MarkFrameHooksLeft<CanvasGroup>(*this);
 }
 
 CanvasGroup::State CanvasGroup::Apply(const State& parent, const SceneObject& object) {

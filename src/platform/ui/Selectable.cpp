@@ -2,8 +2,13 @@
 
 #include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/HooklessPart.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiGraphic.h"
 
 #include <algorithm>
@@ -141,6 +146,10 @@ void Selectable::RefreshLook() {
     if (target != nullptr) {
         target->SetTint(stateColors.ColorOf(CurrentVisualState()));
     }
+}
+
+void Selectable::OnCreate() {
+    MarkFrameHooksLeft<Selectable, Button, Toggle, Slider, Dropdown>(*this);
 }
 
 void Selectable::OnEnable() {
