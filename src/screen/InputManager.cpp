@@ -112,14 +112,14 @@ bool InputManager::CheckMouseInput() {
 }
 
 bool InputManager::CheckJoystickInput() {
-    for (int b = 0; b < kPadButtons; ++b) {
-        if (Input::GetPadButton(b)) {
-            return true;
-        }
+    static_assert(kPadButtons == kPadButtonCount, "a held pad button is any of the pad's buttons");
+    if (Input::AnyPadButton()) {
+        return true;
     }
+    // The axes before the keys: asked every frame, and the keys are the longer look.
     const State& s = S();
-    return s.defined && !Input::AnyKey() &&
-           (Input::GetAxisRaw(s.joyX) != 0.0f || Input::GetAxisRaw(s.joyY) != 0.0f);
+    return s.defined && (Input::GetAxisRaw(s.joyX) != 0.0f || Input::GetAxisRaw(s.joyY) != 0.0f) &&
+           !Input::AnyKey();
 }
 
 bool InputManager::CheckKeyboardInput() {

@@ -24,6 +24,7 @@ public:
     int SelectedPlays() const { return m_selectedPlays; }
     int SubmitPlays() const { return m_submitPlays; }
 
+    void OnCreate() override;
     void OnPointerClick(PointerEvent& event) override;
     void OnSubmit(UiEvent& event) override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/HooklessPart.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace varo {
@@ -22,6 +23,7 @@ VARO_REGISTER_COMPONENT(UIDeviceObjects) {
 }
 
 void UIDeviceButtons::OnCreate() {
+    MarkFrameHooksLeft<UIDeviceButtons, UIDeviceObjects>(*this);
     Image();
 }
 

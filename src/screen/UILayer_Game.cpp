@@ -303,7 +303,7 @@ void UILayer_Game::SetButton() {
         events != nullptr && !events->IsSelecting() && events->SelectedObject() != &control->Object()) {
         events->SetSelectedObject(&control->Object());
     }
-    CallBackPointerDown::Invoke(&control->Object());
+    CallBackPointerDown::Invoke(&control->Object(), m_pressEveryFrame);
 }
 
 void UILayer_Game::SetGameMode(bool defaultPuzzle) {

@@ -2,6 +2,7 @@
 
 #include "platform/Curve.h"
 #include "platform/Math.h"
+#include "screen/CallBackPointerDown.h"
 #include "screen/UILayer.h"
 
 #include <vector>
@@ -103,7 +104,8 @@ private:
 
     bool m_subscribed = false;
     bool m_retryPressSeen = false;
-    std::vector<Ref<Selectable>> m_listened; // bar controls that carry this screen's click listener
+    std::vector<Ref<Selectable>> m_listened;      // bar controls that carry this screen's click listener
+    CallBackPointerDown::Found m_pressEveryFrame; // what SetButton's press found last
 };
 
 } // namespace varo

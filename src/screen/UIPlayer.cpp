@@ -148,8 +148,11 @@ void UIPlayer::OnFrame() {
         return;
     }
     const bool heroActive = hero != nullptr && hero->InputsActive();
-    const bool pause = Input::GetButtonDown("Pause");
-    const bool cancel = Input::GetButtonDown("Cancel");
+    // Resolved once: asked every frame.
+    static const InputName pauseName = Input::Resolve("Pause");
+    static const InputName cancelName = Input::Resolve("Cancel");
+    const bool pause = Input::GetButtonDown(pauseName);
+    const bool cancel = Input::GetButtonDown(cancelName);
     if (pause && activePlayer == TypeLayer::Game && !paused && (heroActive || defaultPuzzle)) {
         ShowPauseMenu();
     } else if ((pause && activePlayer == TypeLayer::Pause) ||

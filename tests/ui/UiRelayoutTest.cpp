@@ -89,5 +89,21 @@ TEST_F(UiRelayoutTest, HitTargetsFollowChangesBetweenFramesWithThePointerStill) 
     EXPECT_EQ(Mouse().hit.object.Get(), children[2]); // the others slid left under the pointer
 }
 
+TEST_F(UiRelayoutTest, AGraphicReplacedInItsPlaceIsSeenWithThePointerStill) {
+    // The last component of an object freed and a new one of the same kind added in its place
+    // (where the old one was in memory, as often as not): the hit targets follow.
+    SceneObject* target = children[1];
+    PointerTo(60, 90);
+    ASSERT_EQ(Mouse().hit.object.Get(), target);
+    for (int round = 0; round < 3; ++round) {
+        const bool hits = round % 2 == 1;
+        SceneObject::Destroy(target->GetComponent<UiImage>());
+        Frame(); // the old graphic is freed at the end of this frame
+        target->AddComponent<UiImage>().hitTarget = hits;
+        Frame();
+        EXPECT_EQ(Mouse().hit.object.Get(), hits ? target : nullptr) << "round " << round;
+    }
+}
+
 } // namespace
 } // namespace varo::test

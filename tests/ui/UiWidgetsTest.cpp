@@ -5,6 +5,7 @@
 #include "platform/ui/Toggle.h"
 #include "ui/UiFixture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -182,6 +183,62 @@ TEST_F(UiWidgetTest, SelectableLookFollowsPointerSelectionAndInteractability) {
     Click(150, 125);
     EXPECT_EQ(Selected(), "");
     EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(UiWidgetTest, TheLookGoesToTheControlsOwnGraphicAsItIsNow) {
+    // Without a tint target the look goes to the object's first graphic that is not being
+    // destroyed: one added later, or the next one once that goes.
+    SceneObject& object = Rect("Bare", *canvasObject, {100, 100, 100, 50});
+    auto& button = object.AddComponent<Button>();
+    button.Select();
+    Selectable::RefreshAllLooks(); // no graphic yet: nothing to tint
+    auto& first = object.AddComponent<UiImage>();
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(first.Tint(), button.stateColors.selected);
+
+    auto& second = object.AddComponent<UiImage>();
+    SceneObject::Destroy(&first);
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(second.Tint(), button.stateColors.selected);
+    Frame(); // the first one is gone now
+    button.interactable = false;
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(second.Tint(), button.stateColors.disabled);
+
+    auto& third = object.AddComponent<UiImage>();
+    SceneObject::Destroy(&second);
+    Frame();
+    button.interactable = true;
+    Selectable::RefreshAllLooks();
+    EXPECT_EQ(third.Tint(), button.stateColors.selected);
+}
+
+// A control of a class that adds a frame hook of its own.
+class TickingButton : public Button {
+public:
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+};
+
+TEST_F(UiWidgetTest, PartsWithoutFrameHooksSaySoWhenCreatedAndASubclassKeepsItsOwn) {
+    constexpr std::uint8_t all =
+        Component::kHookPhysics | Component::kHookFrame | Component::kHookAfterFrame | Component::kHookGui;
+    SceneObject& panel = Rect("Hidden", *canvasObject, {0, 0, 200, 200});
+    auto& button = Widget<Button>("Plain", panel, {0, 0, 100, 50});
+    auto& ticking = Widget<TickingButton>("Ticking", panel, {0, 60, 100, 50});
+    EXPECT_EQ(panel.GetComponent<RectTransform>()->MissingHooks(), all);
+    EXPECT_EQ(button.MissingHooks(), all);
+    EXPECT_EQ(button.GetComponent<UiImage>()->MissingHooks(), all);
+    EXPECT_EQ(ticking.MissingHooks() & Component::kHookFrame, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(ticking.frames, 2);
+    EXPECT_EQ(ticking.MissingHooks() & Component::kHookFrame, 0);
+    panel.SetActive(false);
+    Frame();
+    panel.SetActive(true);
+    Frame();
+    EXPECT_EQ(ticking.frames, 3); // hidden, it waited; shown again, it runs again
 }
 
 TEST_F(UiWidgetTest, ToggleFlipsOnClickAndSubmitAndShowsItsMark) {

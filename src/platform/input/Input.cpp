@@ -447,6 +447,11 @@ bool Input::GetPadButton(int button) {
     return button >= 0 && button < kPadButtonCount &&
            AnyPad([&](const PadState& p) { return p.buttons[static_cast<std::size_t>(button)].held; });
 }
+bool Input::AnyPadButton() {
+    return AnyPad([](const PadState& p) {
+        return std::any_of(p.buttons.begin(), p.buttons.end(), [](const Edge& e) { return e.held; });
+    });
+}
 bool Input::GetPadButtonDown(int button) {
     return button >= 0 && button < kPadButtonCount &&
            AnyPad([&](const PadState& p) { return p.buttons[static_cast<std::size_t>(button)].down; });

@@ -82,6 +82,7 @@ public:
     static bool PadConnected(int pad);
     static std::vector<std::string> PadNames(); // by slot; "" for a free slot
     static bool GetPadButton(int button);       // on any pad, 0..19
+    static bool AnyPadButton();                 // any button held on any pad (one look, not 20)
     static bool GetPadButtonDown(int button);
     static bool GetPadButton(int pad, int button);
     static bool GetPadButtonDown(int pad, int button);

@@ -8,6 +8,7 @@
 #include "platform/render/Display.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/ScreenDraw.h"
+#include "platform/ui/HooklessPart.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiGraphic.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace varo {
 
@@ -55,6 +57,10 @@ enum class PartKind : std::uint8_t { Other, Rect, Group, Layout, Item, Graphic, 
 constexpr std::size_t kPartValues = 12;
 
 struct PartRecord {
+    // Who it is: the same address in the same place with its lifetime flag still up (a freed
+    // component drops it, so no other component can hold that address meanwhile). Checked
+    // without touching the component, so parts the layout does not read cost no visit.
+    const Component* component = nullptr;
     const Lifetime* identity = nullptr;
     PartKind kind = PartKind::Other;
     bool enabled = false;
@@ -88,6 +94,7 @@ struct CanvasLayout {
 
 struct CanvasState {
     std::vector<Ref<Canvas>> canvases; // in the order they were enabled
+    std::vector<Canvas*> roots;        // the layout check's list of root canvases, kept between frames
     RenderModule* passModule = nullptr;
     int passId = 0;
     // The last layout of each root canvas, in drawing order.
@@ -110,6 +117,27 @@ CanvasState& S() {
     return ServiceState<CanvasState>();
 }
 
+// The enabled root canvases on active objects, in drawing order (then the order they were
+// enabled), into `out`: a stable insertion sort, as there are only a few, without allocating.
+void CollectRoots(std::vector<Canvas*>& out) {
+    auto& list = S().canvases;
+    std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
+    out.clear();
+    for (const Ref<Canvas>& c : list) {
+        if (c->IsActiveAndEnabled() && c->IsRoot()) {
+            Canvas* canvas = c.Get();
+            auto at = out.end();
+            while (at != out.begin() && (*(at - 1))->drawOrder > canvas->drawOrder) {
+                --at;
+            }
+            out.insert(at, canvas);
+        }
+    }
+}
+
+void UpdateLayoutsInPass();
+void DrawAllInPass(ScreenDraw& screen);
+
 // One screen pass draws every canvas; it is added to whichever render module is current.
 void EnsureScreenPass() {
     RenderModule* module = RenderModule::Current();
@@ -119,10 +147,10 @@ void EnsureScreenPass() {
     }
     s.passModule = module;
     s.passId = module->AddScreenPass(
-        kCanvasPassOrder, [](ScreenDraw& screen) { Canvas::DrawAll(screen); },
+        kCanvasPassOrder, [](ScreenDraw& screen) { DrawAllInPass(screen); },
         [] {
             // what DrawAll does besides drawing
-            Canvas::UpdateLayouts();
+            UpdateLayoutsInPass();
             Selectable::RefreshAllLooks();
         });
 }
@@ -257,6 +285,7 @@ void RecordNode(CanvasLayout& layout, SceneObject* object) {
         node.partCount = static_cast<std::uint32_t>(object->Components().size());
         for (const auto& c : object->Components()) {
             PartRecord part;
+            part.component = c.get();
             part.identity = c->LifetimeToken().get();
             layout.keep.push_back(c->LifetimeToken());
             part.kind = KindOf(*c);
@@ -314,7 +343,7 @@ bool Unchanged(const SceneObject* object, const CanvasLayout& layout, std::size_
     }
     for (const auto& c : components) {
         const PartRecord& p = layout.parts[part++];
-        if (c->LifetimeToken().get() != p.identity) {
+        if (c.get() != p.component || !p.identity->alive) {
             return false;
         }
         if (p.kind == PartKind::Other) {
@@ -337,10 +366,11 @@ bool Unchanged(const SceneObject* object, const CanvasLayout& layout, std::size_
     return true;
 }
 
-// Whether laying `canvas` out again would read what its last layout read.
-bool StillLaidOut(const Canvas& canvas, const CanvasLayout& layout) {
+// Whether laying `canvas` out again, on a screen of `width` x `height`, would read what its
+// last layout read.
+bool StillLaidOut(const Canvas& canvas, const CanvasLayout& layout, int width, int height) {
     if (canvas.LifetimeToken().get() != layout.canvas || canvas.drawOrder != layout.drawOrder ||
-        Display::Width() != layout.screenWidth || Display::Height() != layout.screenHeight) {
+        width != layout.screenWidth || height != layout.screenHeight) {
         return false;
     }
     std::size_t node = 0;
@@ -350,12 +380,13 @@ bool StillLaidOut(const Canvas& canvas, const CanvasLayout& layout) {
 }
 
 // Lays `canvas` out (parents before their children's frames are worked out, so the frames met
-// on the way are the laid-out ones) and records what it read and the hit targets it found.
-void LayOut(Canvas& canvas, CanvasLayout& layout) {
+// on the way are the laid-out ones) on a screen of `width` x `height`, and records what it read
+// and the hit targets it found.
+void LayOut(Canvas& canvas, CanvasLayout& layout, int width, int height) {
     layout.canvas = canvas.LifetimeToken().get();
     layout.drawOrder = canvas.drawOrder;
-    layout.screenWidth = Display::Width();
-    layout.screenHeight = Display::Height();
+    layout.screenWidth = width;
+    layout.screenHeight = height;
     layout.nodes.clear();
     layout.parts.clear();
     layout.keep.clear();
@@ -381,6 +412,53 @@ void LayOut(Canvas& canvas, CanvasLayout& layout) {
     // Recorded after the walk: what the layout wrote is what the next check must find.
     std::size_t next = 0;
     RecordTree(canvas.Object(), layout, next);
+}
+
+// UpdateLayouts as the canvases' own screen pass runs it: that pass is in place already.
+void UpdateLayoutsInPass() {
+    CanvasState& s = S();
+    // Taken out while in use, so a layout group that asks for layouts itself finds its own list.
+    std::vector<Canvas*> roots = std::move(s.roots);
+    CollectRoots(roots);
+    const int width = Display::Width();
+    const int height = Display::Height();
+    bool changed = roots.size() != s.layouts.size();
+    if (changed) {
+        s.layouts.resize(roots.size());
+    }
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (!StillLaidOut(*roots[i], s.layouts[i], width, height)) {
+            LayOut(*roots[i], s.layouts[i], width, height);
+            ++s.layoutRuns;
+            changed = true;
+        }
+    }
+    s.roots = std::move(roots);
+    if (changed || !s.hitListValid) {
+        s.hitList.clear();
+        for (const CanvasLayout& layout : s.layouts) {
+            s.hitList.insert(s.hitList.end(), layout.hits.begin(), layout.hits.end());
+        }
+        ++s.hitListGeneration;
+    }
+    s.hitListFrame = Time::Get().frameCount;
+    s.hitListDeliveries = UiDispatch::Deliveries();
+    s.hitListValid = true;
+}
+
+void DrawAllInPass(ScreenDraw& screen) {
+    UpdateLayoutsInPass();
+    Selectable::RefreshAllLooks();
+    for (Canvas* canvas : Canvas::RootCanvases()) {
+        WalkCanvas(*canvas, [&](SceneObject& object, const UiFrame& frame, const CanvasGroup::State& state) {
+            if (state.alpha <= 0.0f) {
+                return;
+            }
+            ForEachGraphic(object, [&](UiGraphic& g) {
+                Engine::Guard(g, "Draw", [&] { g.Draw(screen, frame, state.alpha); });
+            });
+        });
+    }
 }
 } // namespace
 
@@ -448,44 +526,14 @@ void Canvas::OnDisable() {
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
-    auto& list = S().canvases;
-    std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
     std::vector<Canvas*> out;
-    for (const Ref<Canvas>& c : list) {
-        if (c->IsActiveAndEnabled() && c->IsRoot()) {
-            out.push_back(c.Get());
-        }
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->drawOrder < b->drawOrder; });
+    CollectRoots(out);
     return out;
 }
 
 void Canvas::UpdateLayouts() {
     EnsureScreenPass();
-    CanvasState& s = S();
-    const std::vector<Canvas*> roots = RootCanvases();
-    bool changed = roots.size() != s.layouts.size();
-    if (changed) {
-        s.layouts.resize(roots.size());
-    }
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        if (!StillLaidOut(*roots[i], s.layouts[i])) {
-            LayOut(*roots[i], s.layouts[i]);
-            ++s.layoutRuns;
-            changed = true;
-        }
-    }
-    if (changed || !s.hitListValid) {
-        s.hitList.clear();
-        for (const CanvasLayout& layout : s.layouts) {
-            s.hitList.insert(s.hitList.end(), layout.hits.begin(), layout.hits.end());
-        }
-        ++s.hitListGeneration;
-    }
-    s.hitListFrame = Time::Get().frameCount;
-    s.hitListDeliveries = UiDispatch::Deliveries();
-    s.hitListValid = true;
+    UpdateLayoutsInPass();
 }
 
 std::uint64_t Canvas::LayoutRuns() {
@@ -542,18 +590,12 @@ UiHit Canvas::HitTest(Vec2 screen) {
 }
 
 void Canvas::DrawAll(ScreenDraw& screen) {
-    UpdateLayouts();
-    Selectable::RefreshAllLooks();
-    for (Canvas* canvas : RootCanvases()) {
-        WalkCanvas(*canvas, [&](SceneObject& object, const UiFrame& frame, const CanvasGroup::State& state) {
-            if (state.alpha <= 0.0f) {
-                return;
-            }
-            ForEachGraphic(object, [&](UiGraphic& g) {
-                Engine::Guard(g, "Draw", [&] { g.Draw(screen, frame, state.alpha); });
-            });
-        });
-    }
+    EnsureScreenPass();
+    DrawAllInPass(screen);
+}
+
+void CanvasGroup::OnCreate() {
+    MarkFrameHooksLeft<CanvasGroup>(*this);
 }
 
 CanvasGroup::State CanvasGroup::Apply(const State& parent, const SceneObject& object) {

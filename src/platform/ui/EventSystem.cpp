@@ -73,8 +73,12 @@ void EventSystem::SetSelectedObject(SceneObject* object) {
 }
 
 UiInputModule* EventSystem::ActiveModule() const {
-    for (UiInputModule* module : Object().GetComponents<UiInputModule>()) {
-        if (module->Enabled()) {
+    // Without building the list of modules: asked every frame.
+    for (const auto& c : Object().Components()) {
+        if (c->IsDestroyed()) {
+            continue;
+        }
+        if (auto* module = dynamic_cast<UiInputModule*>(c.get()); module != nullptr && module->Enabled()) {
             return module;
         }
     }

@@ -2,8 +2,13 @@
 
 #include "platform/ServiceState.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/HooklessPart.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiGraphic.h"
 
 #include <algorithm>
@@ -117,14 +122,34 @@ void Selectable::RefreshAllLooks() {
     }
 }
 
+UiGraphic* Selectable::TintTarget() const {
+    if (tintTarget) {
+        return tintTarget.Get();
+    }
+    // Asked for every control each frame. The object's first graphic that is not being
+    // destroyed stays its first one until it is destroyed (components are only appended, and
+    // none comes back), so the last answer holds while it stands.
+    if (UiGraphic* known = m_ownGraphic.Get(); known != nullptr && !known->IsDestroyed()) {
+        return known;
+    }
+    const SceneObject& object = Object();
+    UiGraphic* found = object.MayHaveComponent<UiGraphic>() ? object.GetComponent<UiGraphic>() : nullptr;
+    m_ownGraphic.Reset(found);
+    return found;
+}
+
 void Selectable::RefreshLook() {
     if (!tint) {
         return;
     }
-    UiGraphic* target = tintTarget ? tintTarget.Get() : GetComponent<UiGraphic>();
+    UiGraphic* target = TintTarget();
     if (target != nullptr) {
         target->SetTint(stateColors.ColorOf(CurrentVisualState()));
     }
+}
+
+void Selectable::OnCreate() {
+    MarkFrameHooksLeft<Selectable, Button, Toggle, Slider, Dropdown>(*this);
 }
 
 void Selectable::OnEnable() {
@@ -138,7 +163,7 @@ void Selectable::OnDisable() {
     m_pressed = false;
     m_showsSelection = false;
     if (tint) {
-        UiGraphic* target = tintTarget ? tintTarget.Get() : GetComponent<UiGraphic>();
+        UiGraphic* target = TintTarget();
         if (target != nullptr) {
             target->SetTint(stateColors.ColorOf(VisualState::Normal));
         }

@@ -119,6 +119,7 @@ public:
     // Applies this one's visual state to its graphics now.
     virtual void RefreshLook();
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -138,10 +139,13 @@ protected:
 
 private:
     Selectable* FindAutomatic(Vec2 direction) const;
+    // The graphic the state colours go to: `tintTarget`, else this object's own graphic.
+    UiGraphic* TintTarget() const;
 
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_showsSelection = false;
+    mutable Ref<UiGraphic> m_ownGraphic; // the last own graphic TintTarget found
 };
 
 } // namespace varo

@@ -146,6 +146,11 @@ void UiInputModule::ProcessPointerMove(PointerEvent& pointer) {
 }
 
 void UiInputModule::UpdateHover(PointerEvent& pointer, SceneObject* entered) {
+    // Asked every frame: the same object under a pointer with the same parents, all alive,
+    // changes nothing and sends nothing.
+    if (pointer.entered.Get() == entered && !pointer.entered.IsStale() && SameHoverChain(pointer, entered)) {
+        return;
+    }
     std::vector<Ref<SceneObject>> chain;
     if (entered != nullptr) {
         const Canvas* root = Canvas::RootOf(*entered);
@@ -172,6 +177,24 @@ void UiInputModule::UpdateHover(PointerEvent& pointer, SceneObject* entered) {
                                                   [&](PointerEnterHandler& h) { h.OnPointerEnter(pointer); });
         }
     }
+}
+
+bool UiInputModule::SameHoverChain(const PointerEvent& pointer, SceneObject* entered) {
+    // The chain UpdateHover would build: `entered`, then its parents up to its root canvas.
+    std::size_t i = 0;
+    if (entered != nullptr) {
+        const Canvas* root = Canvas::RootOf(*entered);
+        for (SceneObject* o = entered; o != nullptr; o = o->Parent()) {
+            if (i >= pointer.hovered.size() || pointer.hovered[i].Get() != o) {
+                return false;
+            }
+            ++i;
+            if (root != nullptr && o == &root->Object()) {
+                break;
+            }
+        }
+    }
+    return i == pointer.hovered.size();
 }
 
 void UiInputModule::ProcessPress(PointerEvent& pointer, EventSystem& events) {

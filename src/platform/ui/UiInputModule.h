@@ -60,6 +60,9 @@ protected:
     void Locate(PointerEvent& pointer, Vec2 position);
 
 private:
+    // Whether the pointer's hovered list is already what UpdateHover would make for `entered`.
+    static bool SameHoverChain(const PointerEvent& pointer, SceneObject* entered);
+
     // A button or axis field resolved once, and again only when the field's name changes.
     struct ResolvedName {
         std::string name;
