@@ -1,4 +1,5 @@
 #include "boards/BoardFixture.h"
+#include "boards/LevelPlayFixture.h"
 #include "flow/VaroManageLevels.h"
 #include "hero/VaroBareer.h"
 #include "hero/VaroTeleportGate.h"
@@ -24,99 +25,28 @@ namespace {
 // The shipped root scene and first level, played as a player would: each board is painted
 // through the power bar and the painter's select operations, then crossed with keyboard input
 // (arrows to run, space for the action), firing every power the level grants.
-class BoardLevelPlayTest : public EngineTest {
+class BoardLevelPlayTest : public LevelPlayTest {
 protected:
-    EngineConfig MakeConfig() override {
-        EngineConfig config = EngineTest::MakeConfig();
-        config.fixedFrameTime = 0.02f; // one physics step per frame
-        return config;
-    }
-
+    // Entered the way the world map launches a level: through the level manager.
     void SetUp() override {
-        EngineTest::SetUp();
-        m_input = &GetEngine().AddModule(std::make_unique<InputModule>());
-        SceneManager& scenes = GetEngine().Scenes();
-        ASSERT_NE(scenes.LoadSceneNow("root", LoadMode::Single), nullptr);
-        VaroManageLevels* levels = VaroManageLevels::Single();
-        ASSERT_NE(levels, nullptr);
-        // Entered the way the world map launches a level: through the level manager.
-        levels->LoadLevel("W01_Level01", 0, 0, TransitionCamera::ETransition::None);
-        for (int i = 0; i < 600 && (levels->TransitionRunning() || VaroHero::Single() == nullptr); ++i) {
-            Step();
-        }
-        ASSERT_FALSE(levels->TransitionRunning());
-        ASSERT_NE(scenes.GetSceneByName("W01_Level01"), nullptr);
-        Step(2);
-        painter = VaroPainter2::Single();
-        hero = VaroHero::Single();
-        ASSERT_NE(painter, nullptr);
-        ASSERT_NE(hero, nullptr);
+        LevelPlayTest::SetUp();
+        EnterLevel("W01_Level01");
     }
 
-    void Key(varo::Key key, bool down) { m_input->Queue(KeyEvent(key, down)); }
     // One frame with the action key going down (or up).
     void Action(bool down) {
         Key(Key::Space, down);
         Step();
     }
 
-    // Steps until the condition holds; false (with where the hero stands) after `frames`.
-    bool StepUntil(const std::function<bool()>& condition, int frames, const char* what) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            Step();
-        }
-        if (condition()) {
-            return true;
-        }
-        ADD_FAILURE() << "timed out waiting for " << what << "; hero at " << X() << ", " << Y();
-        return false;
-    }
-
-    float X() const { return hero->GetTransform().Position().x; }
-    float Y() const { return hero->GetTransform().Position().y; }
     Vec2 Velocity() const { return hero->Found().rigidBody->Velocity(); }
     bool In(VaroPower power) const { return hero->CurrentPowerAtPosition() == power; }
-    std::string Current() const {
-        const VaroBoard* board = VaroBoard::GetCurrent();
-        return board != nullptr ? board->Object().Name() : std::string();
-    }
 
-    // Chooses the power through its bar button, then presses, holds and releases on `at`.
-    void Paint(VaroPower power, Vec3 at) {
-        SceneObject* button = painter->PowerButton(power).rootPower.Get();
-        ASSERT_NE(button, nullptr) << PowerName(power);
-        ASSERT_TRUE(button->ActiveInHierarchy()) << PowerName(power) << " is not on the bar";
-        button->GetComponent<VaroPowerButton>()->Press();
-        painter->OnSelectDown(at);
-        painter->OnSelectStay(at);
-        painter->OnSelectUp(at);
-        EXPECT_EQ(painter->CurrentPowers().GetPower(power), 0) << PowerName(power) << " not painted";
-    }
-
-    // Paints the board's zones, checks every count is used, and leaves paint mode.
+    // Each board here opens its paint mode as soon as the hero arrives.
     void PaintAndPlay(const std::string& board, std::initializer_list<std::pair<VaroPower, Vec3>> zones) {
-        ASSERT_EQ(Current(), board);
-        ASSERT_TRUE(painter->IsPaintActive());
-        for (const auto& [power, at] : zones) {
-            Paint(power, at);
-        }
-        Step();
-        for (const auto& [power, at] : zones) {
-            EXPECT_EQ(VaroPowerZone::GetPowerQt(power), 1) << board << " " << PowerName(power);
-        }
-        painter->OnStartClick();
-        ASSERT_FALSE(painter->IsPaintActive());
-        Step();
+        ASSERT_TRUE(painter->IsPaintActive()) << board;
+        LevelPlayTest::PaintAndPlay(board, zones);
     }
-
-    VaroPainter2* painter = nullptr;
-    VaroHero* hero = nullptr;
-
-private:
-    InputModule* m_input = nullptr;
 };
 
 TEST_F(BoardLevelPlayTest, EveryPowerOfTheLevelIsUsedOnTheWayToTheLevelEnd) {
