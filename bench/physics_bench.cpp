@@ -1,3 +1,4 @@
+#include "BenchScenes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -251,26 +252,15 @@ BENCHMARK(BM_StaticColliders)
 // in constant time.
 void BM_UnloadColliderScene(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<Engine>(Arena::Config());
-        Log::SetQuiet(true);
-        engine->Scenes().CreateScene("Bench");
-        PhysicsWorld& world = PhysicsWorld::Get();
+    bench::TimeSceneUnload(state, [count](Engine& engine) {
         for (int i = 0; i < count; ++i) {
             SceneObject& o = SceneObject::Create("Static");
             o.GetTransform().SetPosition(
                 {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
             o.AddComponent<BoxCollider>().size = {1, 1};
         }
-        world.StepPhysics(*engine, 0.02f);
-        state.ResumeTiming();
-        engine->Scenes().UnloadAll();
-        state.PauseTiming();
-        engine.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+        PhysicsWorld::Get().StepPhysics(engine, 0.02f);
+    });
 }
 BENCHMARK(BM_UnloadColliderScene)
     ->Arg(1000)

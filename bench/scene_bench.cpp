@@ -1,11 +1,11 @@
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <memory>
-
+#include "BenchScenes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <memory>
 
 using namespace varo;
 
@@ -17,17 +17,11 @@ public:
     std::uint64_t ticks = 0;
 };
 
-EngineConfig BenchConfig() {
-    EngineConfig config;
-    config.headless = true;
-    return config;
-}
-
 // One frame over N objects of one component each, as a level has them, every fourth object
 // hidden: what the walk reads beside the components it calls.
 void BM_FrameOverObjects(benchmark::State& state) {
     Log::SetQuiet(true);
-    Engine engine(BenchConfig());
+    Engine engine(bench::HeadlessConfig());
     engine.Scenes().CreateScene("Bench");
     const auto count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
@@ -56,21 +50,11 @@ BENCHMARK(BM_FrameOverObjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicros
 // component's routines must not read everybody else's.
 void BM_UnloadRoutineScene(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<Engine>(BenchConfig());
-        Log::SetQuiet(true);
-        engine->Scenes().CreateScene("Bench");
+    bench::TimeSceneUnload(state, [count](Engine&) {
         for (int i = 0; i < count; ++i) {
             SceneObject::Create("Ticking").AddComponent<Counter>().InvokeRepeating([] {}, 1.0f, 1.0f);
         }
-        state.ResumeTiming();
-        engine->Scenes().UnloadAll();
-        state.PauseTiming();
-        engine.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    });
 }
 BENCHMARK(BM_UnloadRoutineScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
