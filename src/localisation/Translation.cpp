@@ -5,7 +5,6 @@
 #include "platform/StaticState.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/WorldText.h"
-#include "platform/ui/HooklessPart.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace varo {
@@ -35,7 +34,6 @@ std::shared_ptr<TranslationAsset>& Translation::tr() {
 }
 
 void Translation::OnCreate() {
-    MarkFrameHooksLeft<Translation>(*this); // most texts wait on hidden panels
     if (!g_shared && !g_sharedTried) {
         // Tried once per run: a missing table is not read again for every text.
         g_sharedTried = true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace varo {
 
@@ -73,7 +74,9 @@ public:
     virtual void OnContactStay(const Contact& /*contact*/) { m_missingEventHooks |= kHookContactStay; }
     virtual void OnContactExit(const Contact& /*contact*/) { m_missingEventHooks |= kHookContactExit; }
 
-    // Bits of the per-frame hooks the class leaves to the base (set on the first call).
+    // Bits of the per-frame hooks the class leaves to the base: set when a component is made by
+    // type (kFrameHooksLeftBy), else on the first call. Known at once, a component waiting on a
+    // hidden object leaves the frame schedules before it ever runs.
     static constexpr std::uint8_t kHookPhysics = 1;
     static constexpr std::uint8_t kHookFrame = 2;
     static constexpr std::uint8_t kHookAfterFrame = 4;
@@ -100,6 +103,7 @@ private:
     friend class SceneObject;
     friend class Engine;
     friend class RoutineScheduler;
+    friend class TypeRegistry;
 
     SceneObject* m_object = nullptr;
     std::uint64_t m_sequence = 0;
@@ -117,6 +121,35 @@ private:
     // every component, so the name stays out of line.
     const std::string* m_dataFile = nullptr;
 };
+
+namespace detail {
+// A hook is left to the base when naming it on `T` gives the base's own member; a class that
+// declares it (public or not) has a hook of its own.
+template <class T>
+concept LeavesPhysicsStep = requires {
+    requires std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+};
+template <class T>
+concept LeavesFrame = requires {
+    requires std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+};
+template <class T>
+concept LeavesAfterFrame = requires {
+    requires std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>;
+};
+template <class T>
+concept LeavesGui = requires {
+    requires std::is_same_v<decltype(&T::OnGui), void (Component::*)()>;
+};
+} // namespace detail
+
+// The per-frame hooks class `T` leaves to the base, as `Component::MissingHooks` bits.
+template <class T>
+inline constexpr std::uint8_t kFrameHooksLeftBy =
+    static_cast<std::uint8_t>((detail::LeavesPhysicsStep<T> ? Component::kHookPhysics : 0) |
+                              (detail::LeavesFrame<T> ? Component::kHookFrame : 0) |
+                              (detail::LeavesAfterFrame<T> ? Component::kHookAfterFrame : 0) |
+                              (detail::LeavesGui<T> ? Component::kHookGui : 0));
 
 } // namespace varo
 

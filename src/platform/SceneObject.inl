@@ -7,6 +7,7 @@ namespace varo {
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->m_missingHooks |= kFrameHooksLeftBy<T>;
     T& ref = *component;
     AddComponent(std::unique_ptr<Component>(std::move(component)));
     return ref;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Component.h"
+#include "platform/FieldCodec.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,9 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/FieldCodec.h"
-
 namespace varo {
 
 // The argument of an operation called by name (animation events, interface bindings, messages).
@@ -19,12 +19,12 @@ struct OperationArg {
     std::variant<std::monostate, int, float, bool, std::string, SceneObject*> value;
 
     OperationArg() = default;
-    OperationArg(int v) : value(v) {}                   // NOLINT
-    OperationArg(float v) : value(v) {}                 // NOLINT
-    OperationArg(bool v) : value(v) {}                  // NOLINT
-    OperationArg(std::string v) : value(std::move(v)) {} // NOLINT
+    OperationArg(int v) : value(v) {}                      // NOLINT
+    OperationArg(float v) : value(v) {}                    // NOLINT
+    OperationArg(bool v) : value(v) {}                     // NOLINT
+    OperationArg(std::string v) : value(std::move(v)) {}   // NOLINT
     OperationArg(const char* v) : value(std::string(v)) {} // NOLINT
-    OperationArg(SceneObject* v) : value(v) {}          // NOLINT
+    OperationArg(SceneObject* v) : value(v) {}             // NOLINT
 
     bool IsNone() const { return std::holds_alternative<std::monostate>(value); }
     static bool FromJson(const Json& j, OperationArg& out);
@@ -82,8 +82,9 @@ public:
 
     template <class R, class C>
     ComponentDescriber& Operation(std::string name, R (C::*fn)()) {
-        m_info.operations.push_back(
-            {std::move(name), [fn](Component& c, const OperationArg&) { (static_cast<C&>(static_cast<T&>(c)).*fn)(); }});
+        m_info.operations.push_back({std::move(name), [fn](Component& c, const OperationArg&) {
+                                         (static_cast<C&>(static_cast<T&>(c)).*fn)();
+                                     }});
         return *this;
     }
 
@@ -146,7 +147,11 @@ template <class T>
 bool TypeRegistry::Register(std::string name, void (*describe)(ComponentDescriber<T>&)) {
     Instance().Add({name, typeid(T), [describe](ComponentTypeInfo& info) {
                         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-                            info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+                            info.create = [] {
+                                auto component = std::make_unique<T>();
+                                component->m_missingHooks |= kFrameHooksLeftBy<T>;
+                                return std::unique_ptr<Component>(std::move(component));
+                            };
                         }
                         ComponentDescriber<T> describer(info);
                         describe(describer);
@@ -170,8 +175,8 @@ ComponentDescriber<T>& ComponentDescriber<T>::Base() {
 
 // Registers a component class for scene data and calls by name. In the class's .cpp:
 //   VARO_REGISTER_COMPONENT(VaroHero) { type.Field("m_Speed", &VaroHero::m_Speed); }
-#define VARO_REGISTER_COMPONENT(Type)                                                                   \
-    static void VaroDescribe_##Type(::varo::ComponentDescriber<Type>& type);                          \
-    [[maybe_unused]] static const bool kVaroRegistered_##Type =                                       \
-        ::varo::TypeRegistry::Register<Type>(#Type, &VaroDescribe_##Type);                              \
+#define VARO_REGISTER_COMPONENT(Type)                                                                        \
+    static void VaroDescribe_##Type(::varo::ComponentDescriber<Type>& type);                                 \
+    [[maybe_unused]] static const bool kVaroRegistered_##Type =                                              \
+        ::varo::TypeRegistry::Register<Type>(#Type, &VaroDescribe_##Type);                                   \
     static void VaroDescribe_##Type([[maybe_unused]] ::varo::ComponentDescriber<Type>& type)

@@ -1,7 +1,6 @@
 #include "screen/ButtonRepeatable.h"
 
 #include "platform/TypeRegistry.h"
-#include "platform/ui/HooklessPart.h"
 
 namespace varo {
 
@@ -10,11 +9,6 @@ VARO_REGISTER_COMPONENT(ButtonRepeatable) {
         .Field("onPointerDown", &ButtonRepeatable::onPointerDown)
         .Field("onPointerUp", &ButtonRepeatable::onPointerUp)
         .Field("hoverIsPress", &ButtonRepeatable::hoverIsPress);
-}
-
-void ButtonRepeatable::OnCreate() {
-    Button::OnCreate();
-    MarkFrameHooksLeft<ButtonRepeatable>(*this);
 }
 
 void ButtonRepeatable::OnPointerEnter(PointerEvent& event) {

@@ -14,7 +14,6 @@ public:
     UiAction onPointerUp;
     bool hoverIsPress = false;
 
-    void OnCreate() override;
     void OnPointerEnter(PointerEvent& event) override;
     void OnPointerDown(PointerEvent& event) override;
     void OnPointerExit(PointerEvent& event) override;

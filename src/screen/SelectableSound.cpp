@@ -4,7 +4,6 @@
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
-#include "platform/ui/HooklessPart.h"
 
 namespace varo {
 
@@ -40,10 +39,6 @@ void SelectableSound::PlaySubmit() {
     if (PlayGuarded(timeSubmit, m_submitPlayed, onSubmit)) {
         ++m_submitPlays;
     }
-}
-
-void SelectableSound::OnCreate() {
-    MarkFrameHooksLeft<SelectableSound>(*this);
 }
 
 void SelectableSound::OnPointerClick(PointerEvent& /*event*/) {

@@ -24,7 +24,6 @@ public:
     int SelectedPlays() const { return m_selectedPlays; }
     int SubmitPlays() const { return m_submitPlays; }
 
-    void OnCreate() override;
     void OnPointerClick(PointerEvent& event) override;
     void OnSubmit(UiEvent& event) override;
 

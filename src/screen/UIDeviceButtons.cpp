@@ -2,7 +2,6 @@
 
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
-#include "platform/ui/HooklessPart.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace varo {
@@ -23,7 +22,6 @@ VARO_REGISTER_COMPONENT(UIDeviceObjects) {
 }
 
 void UIDeviceButtons::OnCreate() {
-    MarkFrameHooksLeft<UIDeviceButtons, UIDeviceObjects>(*this);
     Image();
 }
 

@@ -29,7 +29,29 @@ VARO_REGISTER_COMPONENT(OrderProbeEarly) {
     type.ExecutionOrder(-5);
 }
 
+// Declares its frame hook privately: still a hook of its own.
+class PrivateTicker : public Component {
+private:
+    void OnFrame() override {}
+};
+VARO_REGISTER_COMPONENT(PrivateTicker) {}
+
 namespace {
+
+TEST(FrameHooksLeft, AreKnownWhenAComponentIsMadeByTypeInCodeOrByName) {
+    constexpr std::uint8_t all =
+        Component::kHookPhysics | Component::kHookFrame | Component::kHookAfterFrame | Component::kHookGui;
+    constexpr std::uint8_t allButFrame = all & ~Component::kHookFrame;
+    static_assert(kFrameHooksLeftBy<Component> == all);
+    static_assert(kFrameHooksLeftBy<PrivateTicker> == allButFrame);
+    for (const auto& [name, left] : std::vector<std::pair<std::string, std::uint8_t>>{
+             {"PrivateTicker", allButFrame}, {"RectTransform", all}}) {
+        const ComponentTypeInfo* info = TypeRegistry::Instance().Find(name);
+        ASSERT_NE(info, nullptr) << name;
+        ASSERT_TRUE(info->create) << name;
+        EXPECT_EQ(info->create()->MissingHooks(), left) << name;
+    }
+}
 
 using Journal = std::vector<std::string>;
 

@@ -8,7 +8,6 @@
 #include "platform/render/Display.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/ScreenDraw.h"
-#include "platform/ui/HooklessPart.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiGraphic.h"
@@ -592,10 +591,6 @@ UiHit Canvas::HitTest(Vec2 screen) {
 void Canvas::DrawAll(ScreenDraw& screen) {
     EnsureScreenPass();
     DrawAllInPass(screen);
-}
-
-void CanvasGroup::OnCreate() {
-    MarkFrameHooksLeft<CanvasGroup>(*this);
 }
 
 CanvasGroup::State CanvasGroup::Apply(const State& parent, const SceneObject& object) {

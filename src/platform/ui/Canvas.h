@@ -94,8 +94,6 @@ public:
     static bool CombinedInteractable(const SceneObject& object);
     // The state of `object` given the state of its parent.
     static State Apply(const State& parent, const SceneObject& object);
-
-    void OnCreate() override;
 };
 
 } // namespace varo

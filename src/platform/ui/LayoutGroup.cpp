@@ -3,7 +3,6 @@
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/HooklessPart.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,14 +34,6 @@ VARO_REGISTER_COMPONENT(HorizontalLayoutGroup) {
 
 VARO_REGISTER_COMPONENT(VerticalLayoutGroup) {
     type.Base<LayoutGroup>();
-}
-
-void LayoutItem::OnCreate() {
-    MarkFrameHooksLeft<LayoutItem>(*this);
-}
-
-void LayoutGroup::OnCreate() {
-    MarkFrameHooksLeft<HorizontalLayoutGroup, VerticalLayoutGroup>(*this);
 }
 
 namespace {

@@ -29,8 +29,6 @@ public:
     float preferredHeight = -1.0f;
     float flexibleWidth = 0.0f;
     float flexibleHeight = 0.0f;
-
-    void OnCreate() override;
 };
 
 // Places the active children (with a RectTransform, not ignoring layout) one after another,
@@ -55,8 +53,6 @@ public:
     bool reversed = false;
 
     void Apply();
-
-    void OnCreate() override;
 
 protected:
     virtual bool IsVertical() const = 0;

@@ -4,7 +4,6 @@
 #include "platform/TypeRegistry.h"
 #include "platform/render/Display.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/HooklessPart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +46,6 @@ Vec2 UiFrame::ScreenToNormalized(Vec2 screen) const {
 
 Vec2 RectTransform::AnchoredPosition() const {
     return GetTransform().LocalPosition().XY();
-}
-
-void RectTransform::OnCreate() {
-    MarkFrameHooksLeft<RectTransform>(*this);
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {

@@ -68,8 +68,6 @@ public:
 
     Vec2 AnchoredPosition() const;
     void SetAnchoredPosition(Vec2 position);
-
-    void OnCreate() override;
     Vec3 LocalScale() const;
     void SetLocalScale(Vec3 scale);
 

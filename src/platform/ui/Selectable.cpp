@@ -6,7 +6,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/HooklessPart.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiGraphic.h"
@@ -146,10 +145,6 @@ void Selectable::RefreshLook() {
     if (target != nullptr) {
         target->SetTint(stateColors.ColorOf(CurrentVisualState()));
     }
-}
-
-void Selectable::OnCreate() {
-    MarkFrameHooksLeft<Selectable, Button, Toggle, Slider, Dropdown>(*this);
 }
 
 void Selectable::OnEnable() {

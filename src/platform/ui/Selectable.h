@@ -119,7 +119,6 @@ public:
     // Applies this one's visual state to its graphics now.
     virtual void RefreshLook();
 
-    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -3,7 +3,6 @@
 #include "platform/TypeRegistry.h"
 #include "platform/render/Font.h"
 #include "platform/render/ScreenDraw.h"
-#include "platform/ui/HooklessPart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +28,6 @@ VARO_REGISTER_COMPONENT(UiText) {
         .Field("alignment", &UiText::alignment)
         .Field("wrap", &UiText::wrap)
         .Field("lineSpacing", &UiText::lineSpacing);
-}
-
-void UiGraphic::OnCreate() {
-    MarkFrameHooksLeft<UiImage, UiText>(*this);
 }
 
 Rgba UiGraphic::DrawColor(float alpha) const {

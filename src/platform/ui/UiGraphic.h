@@ -28,7 +28,6 @@ public:
 
     virtual void Draw(ScreenDraw& screen, const UiFrame& frame, float alpha) = 0;
 
-    void OnCreate() override;
     void OnDisable() override { m_tint = Rgba::White(); }
 
 private:
