@@ -217,27 +217,56 @@ void BM_PhysicsStepAgainstRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepAgainstRaw)->Args({500, 200})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// `count` bodiless unit boxes on a grid of 1,000 columns, 3 units apart.
+void AddStaticGrid(int count) {
+    for (int i = 0; i < count; ++i) {
+        SceneObject& o = SceneObject::Create("Static");
+        o.GetTransform().SetPosition(
+            {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
+        o.AddComponent<BoxCollider>().size = {1, 1};
+    }
+}
+
+using BenchClock = std::chrono::steady_clock;
+
+double SecondsSince(BenchClock::time_point start) {
+    return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+// Adding `count` bodiless colliders and the first step that builds them, in a fresh engine.
+double TimeStaticColliders(int count) {
+    auto engine = std::make_unique<Engine>(Arena::Config());
+    Log::SetQuiet(true);
+    engine->Scenes().CreateScene("Bench");
+    PhysicsWorld& world = PhysicsWorld::Get();
+    const auto start = BenchClock::now();
+    AddStaticGrid(count);
+    world.StepPhysics(*engine, 0.02f);
+    const double seconds = SecondsSince(start);
+    engine.reset();
+    return seconds;
+}
+
+// Unloading a scene of `count` bodiless colliders that have been stepped once.
+double TimeColliderUnload(int count) {
+    auto engine = std::make_unique<Engine>(bench::HeadlessConfig());
+    Log::SetQuiet(true);
+    engine->Scenes().CreateScene("Bench");
+    AddStaticGrid(count);
+    PhysicsWorld::Get().StepPhysics(*engine, 0.02f);
+    const auto start = BenchClock::now();
+    engine->Scenes().UnloadAll();
+    const double seconds = SecondsSince(start);
+    engine.reset();
+    return seconds;
+}
+
 // Colliders placed by their transforms, with no body: the cost of adding N of them and
 // stepping once (they share one static Box2D body).
 void BM_StaticColliders(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<Engine>(Arena::Config());
-        Log::SetQuiet(true);
-        engine->Scenes().CreateScene("Bench");
-        PhysicsWorld& world = PhysicsWorld::Get();
-        state.ResumeTiming();
-        for (int i = 0; i < count; ++i) {
-            SceneObject& o = SceneObject::Create("Static");
-            o.GetTransform().SetPosition(
-                {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
-            o.AddComponent<BoxCollider>().size = {1, 1};
-        }
-        world.StepPhysics(*engine, 0.02f);
-        state.PauseTiming();
-        engine.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(TimeStaticColliders(count));
     }
     state.SetComplexityN(state.range(0));
 }
@@ -245,8 +274,32 @@ BENCHMARK(BM_StaticColliders)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// Ten times the count against the count, timed in turn in each iteration so the machine's load
+// falls on both alike: the time is the large case, `small_ms` the small one and `large_per_small`
+// their ratio (at most 12 for 100,000 against 10,000).
+template <class Time>
+void TimeInTurn(benchmark::State& state, Time time) {
+    const auto small = static_cast<int>(state.range(0));
+    double smallSeconds = 0.0;
+    double largeSeconds = 0.0;
+    for (auto _ : state) {
+        smallSeconds += time(small);
+        const double large = time(small * 10);
+        largeSeconds += large;
+        state.SetIterationTime(large);
+    }
+    state.counters["small_ms"] = smallSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["large_per_small"] = largeSeconds / smallSeconds;
+}
+
+void BM_StaticCollidersScaling(benchmark::State& state) {
+    TimeInTurn(state, TimeStaticColliders);
+}
+BENCHMARK(BM_StaticCollidersScaling)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A scene of N objects with a collider each, unloaded at once: the layer must let go of each
 // in constant time.
@@ -268,5 +321,11 @@ BENCHMARK(BM_UnloadColliderScene)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// Unloading ten times the colliders against the count, in turn (see TimeInTurn): linear is 10.
+void BM_UnloadColliderSceneScaling(benchmark::State& state) {
+    TimeInTurn(state, TimeColliderUnload);
+}
+BENCHMARK(BM_UnloadColliderSceneScaling)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
