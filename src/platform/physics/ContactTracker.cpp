@@ -134,11 +134,13 @@ void ContactTracker::MarkDirty(Collider& c) {
 
 // --- gathering -----------------------------------------------------------------------------
 
-void ContactTracker::Collect() {
+void ContactTracker::Collect(bool kinematicBodies) {
     m_gathered.clear();
     m_order.clear();
-    for (b2Contact* contact = m_world.GetContactList(); contact != nullptr; contact = contact->GetNext()) {
-        if (!contact->IsEnabled() || !TouchingNow(*contact)) {
+    for (b2Contact* contact = m_world->GetContactList(); contact != nullptr; contact = contact->GetNext()) {
+        // Without a kinematic body no pair needs testing again, and Box2D's flag answers
+        // without a look at the fixtures.
+        if (!contact->IsEnabled() || !(kinematicBodies ? TouchingNow(*contact) : contact->IsTouching())) {
             continue;
         }
         Collider* a = PhysicsWorld::ColliderOf(contact->GetFixtureA());
@@ -321,7 +323,7 @@ void ContactTracker::RunOwnPass() {
         }
         gather.found.clear();
         for (const b2Fixture* f : c->m_fixtures) {
-            m_world.QueryAABB(&gather, f->GetAABB(0));
+            m_world->QueryAABB(&gather, f->GetAABB(0));
         }
         for (b2Fixture* f : gather.found) {
             if (Collider* other = PhysicsWorld::ColliderOf(f)) {
@@ -388,7 +390,7 @@ void ContactTracker::FindNewContacts() {
             }
         }
     };
-    auto& manager = const_cast<b2ContactManager&>(m_world.GetContactManager());
+    auto& manager = const_cast<b2ContactManager&>(m_world->GetContactManager());
     m_candidates.clear();
     Pairing pairing{manager, m_candidates};
     manager.m_broadPhase.UpdatePairs(&pairing);

@@ -40,14 +40,17 @@ class SceneObject;
 // from its OnDisable (it may be gone by the next step).
 class ContactTracker {
 public:
-    explicit ContactTracker(b2World& world) : m_world(world) {}
+    explicit ContactTracker(b2World& world) : m_world(&world) {}
+    // The physics layer swapped its Box2D world for a fresh one; no pair is left to carry over.
+    void Rebind(b2World& world) { m_world = &world; }
 
     // Pairs the proxies made or moved since the last step, as Box2D does before a step.
     void FindNewContacts();
     // The number of the pairing that will see fixtures made now.
     std::uint64_t NextPairing() const { return m_pairings + 1; }
-    // Gathers the pairs touching after a step.
-    void Collect();
+    // Gathers the pairs touching after a step; `kinematicBodies` is false when the world holds
+    // no enabled kinematic body.
+    void Collect(bool kinematicBodies = true);
     void Dispatch();
     // A collider leaves the world: its pairs end now, with exits sent when `notify`.
     void Forget(Collider& collider, bool notify);
@@ -179,7 +182,7 @@ private:
     void CallHooks(SceneObject& target, const Ref<Collider>& receiver, const Ref<Collider>& other,
                    bool trigger, const Contact& contact, Phase phase);
 
-    b2World& m_world;
+    b2World* m_world;
     PairList m_touching; // as of the last dispatch
     PairList m_next;     // being gathered
     PairMap m_own;       // pairs found by the own pass, kept between steps

@@ -147,6 +147,7 @@ Vec2 PhysicsWorld::Gravity() const {
 }
 
 void PhysicsWorld::SetGravity(Vec2 gravity) {
+    ReleaseRetired();
     m_world->SetGravity(ToNative(gravity));
     for (b2Body* b = m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
         b->SetAwake(true);
@@ -193,7 +194,12 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     if (c.m_world != this) {
         return;
     }
-    DestroyFixtures(c);
+    if (c.m_owner != nullptr && c.m_owner == m_sharedStatic) {
+        RetireFixtures(c);
+    } else {
+        ReleaseRetired();
+        DestroyFixtures(c);
+    }
     Detach(c);
     m_colliders.Erase(c);
     c.m_world = nullptr;
@@ -202,6 +208,42 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     m_watchStale = true;
     // Last: the exits run hooks, which may even enable the collider again.
     m_tracker.Forget(c, notify);
+    RenewIfEmpty();
+}
+
+void PhysicsWorld::RetireFixtures(Collider& c) {
+    // Left untouched (their user data still names the collider): every way into Box2D, from a
+    // query, a step or a change to a body, releases them first, so nothing reads them again.
+    m_retired.insert(m_retired.end(), c.m_fixtures.begin(), c.m_fixtures.end());
+    c.m_fixtures.clear();
+}
+
+void PhysicsWorld::ReleaseRetired() {
+    if (m_retired.empty()) {
+        return;
+    }
+    // Each was the newest fixture of the shared body when a scene goes (objects leave newest
+    // first), so Box2D finds it at the head of the body's list.
+    for (b2Fixture* f : m_retired) {
+        m_sharedStatic->DestroyFixture(f);
+    }
+    m_retired.clear();
+}
+
+void PhysicsWorld::RenewIfEmpty() {
+    // Only the shared static body and retired fixtures left: a fresh world costs far less than
+    // taking each fixture out of the tree, and nothing of ours refers to the old one.
+    if (m_retired.empty() || m_colliders.Size() != 0 || m_bodies.Size() != 0 || !m_placements.empty() ||
+        m_world->GetBodyCount() != 1 || m_world->GetJointCount() != 0) {
+        return;
+    }
+    auto fresh = std::make_unique<b2World>(m_world->GetGravity());
+    fresh->SetContactFilter(m_callbacks.get());
+    fresh->SetContactListener(m_callbacks.get());
+    m_tracker.Rebind(*fresh);
+    m_retired.clear();
+    m_sharedStatic = nullptr;
+    m_world = std::move(fresh);
 }
 
 void PhysicsWorld::EnsureNativeBody(Body& b) {
@@ -215,6 +257,7 @@ void PhysicsWorld::EnsureNativeBody(Body& b) {
     if (b.m_b2 != nullptr) {
         return;
     }
+    ReleaseRetired();
     const Transform& t = b.GetTransform();
     const Vec2 position = t.Position().XY();
     const float angle = AngleOf(t);
@@ -248,6 +291,7 @@ void PhysicsWorld::RemoveBody(Body& b) {
     if (b.m_world != this) {
         return;
     }
+    ReleaseRetired();
     const std::vector<Collider*> attached = b.m_colliders;
     for (Collider* c : attached) {
         DestroyFixtures(*c);
@@ -288,6 +332,7 @@ void PhysicsWorld::RefreshBodyEnabled(Body& b) {
     if (b.m_b2->IsEnabled() == enabled) {
         return;
     }
+    ReleaseRetired();
     b.m_b2->SetEnabled(enabled);
     for (Collider* c : b.m_colliders) {
         m_tracker.MarkDirty(*c);
@@ -307,6 +352,7 @@ void PhysicsWorld::ApplyBodySettings(Body& b) {
     if (next == was) {
         return;
     }
+    ReleaseRetired();
     b2Body& n = *b.m_b2;
     if (next.bodyType != was.bodyType) {
         // Box2D drops the body's contacts here and finds them again before the next step; the
@@ -371,6 +417,7 @@ void PhysicsWorld::ApplyMass(Body& b) {
 // --- scene to Box2D ------------------------------------------------------------------------
 
 void PhysicsWorld::Sync() {
+    ReleaseRetired();
     if (m_changed || CollisionMatrix::Version() != m_matrixVersion || AnythingMoved()) {
         SyncScene(false);
     }
@@ -407,6 +454,7 @@ void PhysicsWorld::WatchBodies() {
 }
 
 void PhysicsWorld::SyncScene(bool full) {
+    ReleaseRetired();
     m_colliders.Compact();
     m_bodies.Compact();
     const std::uint64_t matrixVersion = CollisionMatrix::Version();
@@ -763,21 +811,25 @@ void PhysicsWorld::StepPhysics(Engine& /*engine*/, float step) {
     // step, so they are evaluated in it (a rebuilt or retyped collider keeps touching).
     m_tracker.FindNewContacts();
     m_world->Step(step, velocityIterations, positionIterations);
-    WriteBack();
-    m_tracker.Collect();
+    const bool kinematicBodies = WriteBack();
+    m_tracker.Collect(kinematicBodies);
     m_tracker.Dispatch();
 }
 
-void PhysicsWorld::WriteBack() {
+bool PhysicsWorld::WriteBack() {
+    bool kinematicBodies = false;
     for (Body* b : m_bodies) {
         b2Body* n = b->m_b2;
         if (n == nullptr || !n->IsEnabled() || n->GetType() == b2_staticBody) {
             continue;
         }
-        // A kinematic body Box2D moved: the own overlap pass looks at its colliders again.
-        if (n->GetType() == b2_kinematicBody && n->IsAwake()) {
-            for (Collider* c : b->m_colliders) {
-                m_tracker.MarkDirty(*c);
+        if (n->GetType() == b2_kinematicBody) {
+            kinematicBodies = true;
+            // Box2D moved it: the own overlap pass looks at its colliders again.
+            if (n->IsAwake()) {
+                for (Collider* c : b->m_colliders) {
+                    m_tracker.MarkDirty(*c);
+                }
             }
         }
         const b2Vec2 p = n->GetPosition();
@@ -799,6 +851,7 @@ void PhysicsWorld::WriteBack() {
         b->m_syncedAngle = angle;
         t.ClearChanged();
     }
+    return kinematicBodies;
 }
 
 void PhysicsWorld::Shutdown(Engine& /*engine*/) {

@@ -59,7 +59,10 @@ public:
     // A setter changed something the next query must see.
     void MarkChanged() { m_changed = true; }
 
-    b2World& Native() { return *m_world; }
+    b2World& Native() {
+        ReleaseRetired();
+        return *m_world;
+    }
     const ContactTracker& Contacts() const { return m_tracker; }
     std::size_t ColliderCount() const { return m_colliders.Size(); }
 
@@ -99,7 +102,13 @@ private:
     void MovePlacementOut(const SceneObject& object);
     void ReleasePlacement(const SceneObject& object);
     void WakeOverlapping(const b2Fixture& fixture);
-    void WriteBack();
+    bool WriteBack(); // true when an enabled kinematic body is in the world
+    // A collider leaving the shared static body leaves its fixtures there until Box2D is next
+    // used: a whole scene going then costs no removal from Box2D's tree per fixture, as the
+    // world is made afresh once nothing of ours is left in it.
+    void RetireFixtures(Collider& collider);
+    void ReleaseRetired(); // destroys the retired fixtures, in the order their colliders left
+    void RenewIfEmpty();
     void MarkSubtree(SceneObject& object);
     bool AnythingMoved() const;
     void RefreshWatch();
@@ -138,6 +147,7 @@ private:
     // world space; an object whose transform moves one of them gets a placement body of its own.
     b2Body* m_sharedStatic = nullptr;
     std::unordered_map<const SceneObject*, PlacementBody> m_placements;
+    std::vector<b2Fixture*> m_retired; // on the shared static body, see RetireFixtures
     std::uint64_t m_matrixVersion = 0;
     std::uint64_t m_syncStamp = 0;
     std::vector<Watch> m_watch;
