@@ -36,6 +36,7 @@ void Image::Fill(Pixel p) {
 }
 
 void Image::Changed() {
+    m_drawReady = false;
     m_levels.reset();
     m_alphaRows.reset();
     m_alphas.reset();
@@ -96,6 +97,21 @@ const Image& Image::Level(int level) const {
         return *this;
     }
     return (*m_levels)[static_cast<std::size_t>(std::min(level, static_cast<int>(m_levels->size()))) - 1];
+}
+
+void Image::BuildDrawingData() const {
+    auto prepare = [](const Image& image) {
+        image.AlphaRows();
+        if (image.IsMask()) {
+            image.Alphas();
+        }
+    };
+    BuildLevels();
+    prepare(*this);
+    for (const Image& level : *m_levels) {
+        prepare(level);
+    }
+    m_drawReady = true;
 }
 
 void Image::BuildLevels() const {

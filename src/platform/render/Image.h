@@ -79,15 +79,28 @@ public:
     // The alpha of every pixel, a byte each, row after row: a quarter of the memory for drawing
     // that reads alpha alone (masks). Made once at first use like the levels.
     const std::vector<std::uint8_t>& Alphas() const;
-    void SetMask(bool mask) { m_mask = mask; }
+    void SetMask(bool mask) {
+        m_mask = mask;
+        m_drawReady = false;
+    }
+    // Makes at once what drawing would otherwise make at first use (every level, and each
+    // level's alpha rows and, for a mask, its alphas), so that threads drawing together only
+    // read the image. Cheap once done.
+    void PrepareForDrawing() const {
+        if (!m_drawReady) {
+            BuildDrawingData();
+        }
+    }
 
 private:
     void BuildLevels() const;
+    void BuildDrawingData() const;
     void Changed();
 
     int m_width = 0;
     int m_height = 0;
     bool m_mask = false;
+    mutable bool m_drawReady = false;
     std::vector<Pixel> m_pixels;
     mutable std::shared_ptr<std::vector<Image>> m_levels;
     mutable std::shared_ptr<const std::vector<AlphaRow>> m_alphaRows;

@@ -672,6 +672,47 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
     }
 }
 
+// An upright textured rectangle as drawn: the texture's level, and where that level's texels
+// lie, are worked out by the band that paints it.
+struct QuadCall {
+    PixelRect rect;
+    const Image* texture; // the whole texture, ready for drawing
+    float uStart;         // u at the centre of the first column
+    float dudx;
+    float dvdy;
+    float vTop;
+    float top;
+    Channels solid;
+    Channels tint;
+    bool bilinear;
+};
+
+void PaintRows(Image& target, const QuadCall& call, const PixelRect& band) {
+    if (std::max(call.rect.y0, band.y0) >= std::min(call.rect.y1, band.y1)) {
+        return;
+    }
+    const Image& whole = *call.texture;
+    const Image& tex = LevelFor(whole, std::max(std::abs(call.dudx) * static_cast<float>(whole.Width()),
+                                                std::abs(call.dvdy) * static_cast<float>(whole.Height())));
+    const int tw = tex.Width();
+    QuadJob job{};
+    job.rect = call.rect;
+    job.texture = &tex;
+    job.alphaRows = &tex.AlphaRows();
+    job.alphas = tex.IsMask() ? tex.Alphas().data() : nullptr;
+    job.bilinear = call.bilinear;
+    job.solid = call.solid;
+    job.tint = call.tint;
+    job.vTop = call.vTop;
+    job.top = call.top;
+    job.dvdy = call.dvdy;
+    // texture x in 16.16 fixed point, stepped per pixel; the row of texels is fixed per line
+    job.fixedStart = static_cast<std::int64_t>(
+        (call.uStart * static_cast<float>(tw) - (call.bilinear ? 0.5f : 0.0f)) * 65536.0f);
+    job.fixedStep = static_cast<std::int64_t>(call.dudx * static_cast<float>(tw) * 65536.0f);
+    PaintRows(target, job, band);
+}
+
 // A rectangle of one colour, blended or overwriting.
 struct RectJob {
     PixelRect rect;
@@ -701,7 +742,7 @@ struct TriangleRef {
 };
 
 struct Rasterizer::Command {
-    std::variant<TriangleRef, QuadJob, RectJob> job;
+    std::variant<TriangleRef, QuadCall, RectJob> job;
 };
 
 struct Rasterizer::TriangleCommand {
@@ -916,40 +957,29 @@ void Rasterizer::PaintUpright(const float (&xs)[2], const float (&ys)[2], float 
     }
     const float dudx = (uRight - uLeft) / (xs[1] - xs[0]);
     const float dvdy = (vBottom - vTop) / (ys[1] - ys[0]);
-    const Image& tex = LevelFor(*texture, std::max(std::abs(dudx) * static_cast<float>(texture->Width()),
-                                                   std::abs(dvdy) * static_cast<float>(texture->Height())));
-    const bool bilinear = m_filter == TextureFilter::Bilinear;
+    // the level and what it reads are found by the band painting it, off this thread
+    texture->PrepareForDrawing();
     const unsigned solidR = ToChannel(c.r * 255.0f);
     const unsigned solidG = ToChannel(c.g * 255.0f);
     const unsigned solidB = ToChannel(c.b * 255.0f);
-    const int tw = tex.Width();
     // tints as 0..256 factors, so a full tint keeps the texel exactly
     auto factor = [](float f) { return static_cast<unsigned>(std::clamp(f, 0.0f, 1.0f) * 256.0f + 0.5f); };
-    const unsigned tintA = factor(c.a);
-    const unsigned tintR = factor(c.r);
-    const unsigned tintG = factor(c.g);
-    const unsigned tintB = factor(c.b);
-    // texture x in 16.16 fixed point, stepped per pixel; the row of texels is fixed per line
-    const float uStart = uLeft + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
-    QuadJob job{};
-    job.rect = {i0, j0, i1, j1};
-    job.texture = &tex;
-    job.alphaRows = &tex.AlphaRows();
-    job.alphas = tex.IsMask() ? tex.Alphas().data() : nullptr;
-    job.bilinear = bilinear;
     auto channels = [](unsigned r, unsigned g, unsigned b, unsigned a) {
         return Channels{static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g),
                         static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(a)};
     };
-    job.solid = channels(solidR, solidG, solidB, 255u);
-    job.tint = channels(tintR, tintG, tintB, tintA);
-    job.vTop = vTop;
-    job.top = ys[0];
-    job.dvdy = dvdy;
-    job.fixedStart =
-        static_cast<std::int64_t>((uStart * static_cast<float>(tw) - (bilinear ? 0.5f : 0.0f)) * 65536.0f);
-    job.fixedStep = static_cast<std::int64_t>(dudx * static_cast<float>(tw) * 65536.0f);
-    Submit({job}, job.rect);
+    QuadCall call{};
+    call.rect = {i0, j0, i1, j1};
+    call.texture = texture;
+    call.uStart = uLeft + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
+    call.dudx = dudx;
+    call.dvdy = dvdy;
+    call.vTop = vTop;
+    call.top = ys[0];
+    call.solid = channels(solidR, solidG, solidB, 255u);
+    call.tint = channels(factor(c.r), factor(c.g), factor(c.b), factor(c.a));
+    call.bilinear = m_filter == TextureFilter::Bilinear;
+    Submit({call}, call.rect);
 }
 
 void Rasterizer::Quad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
