@@ -7,6 +7,7 @@
 #include "platform/SceneObject.h"
 #include "platform/ServiceState.h"
 #include "platform/StaticState.h"
+#include "platform/TreeShape.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -342,6 +343,7 @@ void Engine::RunDestroyQueue() {
             if (it != list.end()) {
                 std::unique_ptr<Component> doomed = std::move(*it);
                 list.erase(it);
+                TreeShape::NoteChange();
                 c->m_object->ForgetKinds();
             }
         }

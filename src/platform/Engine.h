@@ -105,6 +105,7 @@ public:
     // object's activity, a destruction request. Walks trust their packed flags only while
     // nothing did.
     static void NoteActivityChange() { ++s_activityChanges; }
+    static std::uint64_t ActivityChanges() { return s_activityChanges; }
     void NoteComponentGone() {
         --m_liveComponents;
         ++m_componentsGone;

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/TreeShape.h"
 #include "platform/TypeRegistry.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
         ref.m_parent = parent;
         ref.m_scene = parent->m_scene;
         parent->m_children.push_back(std::move(child));
+        TreeShape::NoteChange();
         ref.RefreshActive();
         return ref;
     }
@@ -125,6 +127,7 @@ void SceneObject::DestroyImmediate(SceneObject* object) {
         const auto it = std::next(found).base();
         std::unique_ptr<SceneObject> doomed = std::move(*it);
         owner->erase(it);
+        TreeShape::NoteChange();
         doomed.reset();
     }
 }
@@ -272,6 +275,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     }
     std::unique_ptr<SceneObject> self = std::move(*it);
     from.erase(it);
+    TreeShape::NoteChange();
     m_parent = parent;
     if (parent != nullptr) {
         AttachToScene(parent->m_scene);
@@ -298,6 +302,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
         ref.m_executionOrder = info->executionOrder;
     }
     m_components.push_back(std::move(component));
+    TreeShape::NoteChange();
     ForgetKinds();
     if (m_activeInHierarchy) {
         Ref<Component> guard(&ref);

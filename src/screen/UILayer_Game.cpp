@@ -468,7 +468,8 @@ void UILayer_Game::PaintFrame(VaroPainter2* painter, Camera* camera) {
         PlayBoard();
     }
     Vec3 aim{};
-    if (device == InputDevice::Pad && camera != nullptr) {
+    const bool aimsByPointer = !(device == InputDevice::Pad && camera != nullptr);
+    if (!aimsByPointer) {
         ShowCursor(true);
         MovePadCursor(*camera);
         if (Input::GetButtonDown(Named().powerNavigation)) {
@@ -499,18 +500,23 @@ void UILayer_Game::PaintFrame(VaroPainter2* painter, Camera* camera) {
         }
     } else {
         ShowCursor(false);
-        if (camera != nullptr) {
-            Vec3 screen = StandaloneInputModuleCustom::LastPointerPosition();
-            screen.z = -camera->GetTransform().Position().z;
-            aim = camera->ScreenToWorld(screen);
-        }
     }
     const FingerState finger = FirstFinger();
     const bool down =
         Input::GetButtonDown(Named().submit) || Input::GetButtonDown(Named().select) || finger.down;
     const bool up = Input::GetButtonUp(Named().submit) || Input::GetButtonUp(Named().select) || finger.up;
     const bool held = Input::GetButton(Named().submit) || Input::GetButton(Named().select) || finger.held;
-    const Vec3 lifted = Lifted(aim, camera);
+    // The aim and its lifted form cost camera work: worked out only in a frame that paints with
+    // them (a press that starts a stroke, a stroke held or let go).
+    const bool starts = painter != nullptr && down && !justClicked;
+    const bool strokes =
+        painter != nullptr && (down ? held && (isDown || !justClicked) : isDown && (up || held));
+    if (aimsByPointer && camera != nullptr && (starts || strokes)) {
+        Vec3 screen = StandaloneInputModuleCustom::LastPointerPosition();
+        screen.z = -camera->GetTransform().Position().z;
+        aim = camera->ScreenToWorld(screen);
+    }
+    const Vec3 lifted = strokes ? Lifted(aim, camera) : aim;
     if (painter != nullptr) {
         if (down) {
             // A tap that chose a bar power this frame is no stroke.

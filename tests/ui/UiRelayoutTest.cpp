@@ -58,6 +58,9 @@ TEST_F(UiRelayoutTest, OnlyAChangeTheLayoutReadsLaysTheCanvasOutAgain) {
          },
          true, 50},
         {"a destroyed child", [](UiRelayoutTest& t) { SceneObject::Destroy(t.children[0]); }, true, 0},
+        // Moved between two active parents: no activity changes, the tree's shape does.
+        {"a child moved out of the group",
+         [](UiRelayoutTest& t) { t.children[0]->SetParent(t.groupObject->Parent()); }, true, 0},
     };
     for (const Case& c : cases) {
         TearDown();

@@ -1,9 +1,11 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/ServiceState.h"
 #include "platform/Time.h"
+#include "platform/TreeShape.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderModule.h"
@@ -78,6 +80,22 @@ struct NodeRecord {
     Vec2 scale;
 };
 
+// A walked object's pose as the last layout read it.
+struct PoseWatch {
+    const Lifetime* identity = nullptr;
+    const Transform* transform = nullptr;
+    Vec2 position;
+    Vec2 scale;
+};
+
+// The fields of a part (of a kind the layout reads) as the last layout read them.
+struct ValueWatch {
+    const Lifetime* identity = nullptr;
+    const Component* component = nullptr;
+    PartKind kind = PartKind::Other;
+    std::array<float, kPartValues> values{};
+};
+
 // A root canvas's last layout: the inputs it read, in walk order, and the hit targets it found.
 // While the same walk reads the same inputs, the layout would write what it wrote then.
 struct CanvasLayout {
@@ -89,6 +107,19 @@ struct CanvasLayout {
     std::vector<PartRecord> parts;
     std::vector<std::shared_ptr<Lifetime>> keep; // the identities above stay unique meanwhile
     std::vector<HitCandidate> hits;
+    // The same inputs a field at a time, for a tree whose shape and activity have not changed
+    // since: the poses of the walked objects and the fields of their live parts.
+    std::vector<PoseWatch> poses;
+    std::vector<ValueWatch> values;
+};
+
+// What the tree looked like when the layouts were last checked through: while the engine
+// counts no change of activity, enabled flags or tree shape since, only the watched fields
+// and the screen can have moved.
+struct CheckedTree {
+    bool known = false;
+    std::uint64_t activityChanges = 0;
+    std::uint64_t shapeChanges = 0;
 };
 
 struct CanvasState {
@@ -98,6 +129,7 @@ struct CanvasState {
     int passId = 0;
     // The last layout of each root canvas, in drawing order.
     std::vector<CanvasLayout> layouts;
+    CheckedTree checked;
     std::uint64_t layoutRuns = 0;
     // The hit targets found by the last layout, good while no frame, handler or canvas has
     // come between (see HitTestLaidOut).
@@ -282,6 +314,7 @@ void RecordNode(CanvasLayout& layout, SceneObject* object) {
         node.scale = t.LocalScale().XY();
         node.childCount = static_cast<std::uint32_t>(object->ChildCount());
         node.partCount = static_cast<std::uint32_t>(object->Components().size());
+        layout.poses.push_back({node.identity, &t, node.position, node.scale});
         for (const auto& c : object->Components()) {
             PartRecord part;
             part.component = c.get();
@@ -292,6 +325,9 @@ void RecordNode(CanvasLayout& layout, SceneObject* object) {
             part.destroyed = c->IsDestroyed();
             ReadValues(part.kind, *c, part.values);
             layout.parts.push_back(part);
+            if (part.kind != PartKind::Other && !part.destroyed) {
+                layout.values.push_back({part.identity, part.component, part.kind, part.values});
+            }
         }
     }
     layout.nodes.push_back(node);
@@ -378,6 +414,65 @@ bool StillLaidOut(const Canvas& canvas, const CanvasLayout& layout, int width, i
            part == layout.parts.size();
 }
 
+// Whether the part `w` watches still has the recorded fields, bit for bit as ReadValues gives
+// them. Rectangles and graphics, nearly every part, are compared in place.
+bool StillReads(const ValueWatch& w) {
+    switch (w.kind) {
+    case PartKind::Rect: {
+        const auto& r = static_cast<const RectTransform&>(*w.component);
+        const std::array<float, 8> now{r.anchorLow.x, r.anchorLow.y, r.anchorHigh.x, r.anchorHigh.y,
+                                       r.pivot.x,     r.pivot.y,     r.sizeOffset.x, r.sizeOffset.y};
+        return std::memcmp(now.data(), w.values.data(), sizeof(now)) == 0;
+    }
+    case PartKind::Graphic:
+        return AsValue(static_cast<const UiGraphic&>(*w.component).hitTarget) == w.values[0];
+    default: {
+        std::array<float, kPartValues> now{};
+        ReadValues(w.kind, *w.component, now);
+        return std::memcmp(now.data(), w.values.data(), sizeof(now)) == 0;
+    }
+    }
+}
+
+// Whether the watched poses and fields of `layout` still read as recorded.
+bool WatchesHold(const CanvasLayout& layout) {
+    for (const PoseWatch& w : layout.poses) {
+        if (!w.identity->alive) {
+            return false;
+        }
+        const Vec2 position = w.transform->LocalPosition().XY();
+        const Vec2 scale = w.transform->LocalScale().XY();
+        if (position.x != w.position.x || position.y != w.position.y || scale.x != w.scale.x ||
+            scale.y != w.scale.y) {
+            return false;
+        }
+    }
+    for (const ValueWatch& w : layout.values) {
+        if (!w.identity->alive || !StillReads(w)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether every root canvas's last layout still stands without walking the trees: nothing
+// that changes which objects and parts a walk meets has happened since the last check
+// through, and the fields such a walk reads are as recorded.
+bool LayoutsSettled(const CanvasState& s, int width, int height) {
+    if (!s.checked.known || s.checked.activityChanges != Engine::ActivityChanges() ||
+        s.checked.shapeChanges != TreeShape::Changes() || s.roots.size() != s.layouts.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < s.roots.size(); ++i) {
+        const CanvasLayout& layout = s.layouts[i];
+        if (layout.canvas == nullptr || !layout.canvas->alive || s.roots[i]->drawOrder != layout.drawOrder ||
+            width != layout.screenWidth || height != layout.screenHeight || !WatchesHold(layout)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Lays `canvas` out (parents before their children's frames are worked out, so the frames met
 // on the way are the laid-out ones) on a screen of `width` x `height`, and records what it read
 // and the hit targets it found.
@@ -390,6 +485,8 @@ void LayOut(Canvas& canvas, CanvasLayout& layout, int width, int height) {
     layout.parts.clear();
     layout.keep.clear();
     layout.hits.clear();
+    layout.poses.clear();
+    layout.values.clear();
     layout.keep.push_back(canvas.LifetimeToken());
     int index = 0;
     WalkCanvas(canvas, [&](SceneObject& object, const UiFrame& frame, const CanvasGroup::State& state) {
@@ -416,23 +513,29 @@ void LayOut(Canvas& canvas, CanvasLayout& layout, int width, int height) {
 // UpdateLayouts as the canvases' own screen pass runs it: that pass is in place already.
 void UpdateLayoutsInPass() {
     CanvasState& s = S();
-    // Taken out while in use, so a layout group that asks for layouts itself finds its own list.
-    std::vector<Canvas*> roots = std::move(s.roots);
-    CollectRoots(roots);
     const int width = Display::Width();
     const int height = Display::Height();
-    bool changed = roots.size() != s.layouts.size();
-    if (changed) {
-        s.layouts.resize(roots.size());
-    }
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        if (!StillLaidOut(*roots[i], s.layouts[i], width, height)) {
-            LayOut(*roots[i], s.layouts[i], width, height);
-            ++s.layoutRuns;
-            changed = true;
+    bool changed = false;
+    if (!LayoutsSettled(s, width, height)) {
+        // Counted before the walk: a change made while laying out is found by the next check.
+        const CheckedTree seen{true, Engine::ActivityChanges(), TreeShape::Changes()};
+        // Taken out while in use, so a layout group that asks for layouts itself finds its own list.
+        std::vector<Canvas*> roots = std::move(s.roots);
+        CollectRoots(roots);
+        changed = roots.size() != s.layouts.size();
+        if (changed) {
+            s.layouts.resize(roots.size());
         }
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (!StillLaidOut(*roots[i], s.layouts[i], width, height)) {
+                LayOut(*roots[i], s.layouts[i], width, height);
+                ++s.layoutRuns;
+                changed = true;
+            }
+        }
+        s.roots = std::move(roots);
+        s.checked = seen;
     }
-    s.roots = std::move(roots);
     if (changed || !s.hitListValid) {
         s.hitList.clear();
         for (const CanvasLayout& layout : s.layouts) {
