@@ -248,19 +248,22 @@ BENCHMARK(BM_StaticColliders)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+// N static colliders placed by their transforms, stepped once: the scene the unload benches drop.
+void PopulateColliderScene(Engine& engine, int count) {
+    for (int i = 0; i < count; ++i) {
+        SceneObject& o = SceneObject::Create("Static");
+        o.GetTransform().SetPosition(
+            {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
+        o.AddComponent<BoxCollider>().size = {1, 1};
+    }
+    PhysicsWorld::Get().StepPhysics(engine, 0.02f);
+}
+
 // A scene of N objects with a collider each, unloaded at once: the layer must let go of each
 // in constant time.
 void BM_UnloadColliderScene(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
-    bench::TimeSceneUnload(state, [count](Engine& engine) {
-        for (int i = 0; i < count; ++i) {
-            SceneObject& o = SceneObject::Create("Static");
-            o.GetTransform().SetPosition(
-                {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
-            o.AddComponent<BoxCollider>().size = {1, 1};
-        }
-        PhysicsWorld::Get().StepPhysics(engine, 0.02f);
-    });
+    bench::TimeSceneUnload(state, [count](Engine& engine) { PopulateColliderScene(engine, count); });
 }
 BENCHMARK(BM_UnloadColliderScene)
     ->Arg(1000)
@@ -268,5 +271,14 @@ BENCHMARK(BM_UnloadColliderScene)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// The same scenes at two sizes, unloaded in turn: `large_per_small` is 10 when unloading is linear.
+void BM_UnloadColliderSceneInTurn(benchmark::State& state) {
+    bench::TimeSceneUnloadInTurn(state, PopulateColliderScene);
+}
+BENCHMARK(BM_UnloadColliderSceneInTurn)
+    ->Args({10000, 100000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
