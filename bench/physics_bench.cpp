@@ -247,20 +247,6 @@ double TimeStaticColliders(int count) {
     return seconds;
 }
 
-// Unloading a scene of `count` bodiless colliders that have been stepped once.
-double TimeColliderUnload(int count) {
-    auto engine = std::make_unique<Engine>(bench::HeadlessConfig());
-    Log::SetQuiet(true);
-    engine->Scenes().CreateScene("Bench");
-    AddStaticGrid(count);
-    PhysicsWorld::Get().StepPhysics(*engine, 0.02f);
-    const auto start = BenchClock::now();
-    engine->Scenes().UnloadAll();
-    const double seconds = SecondsSince(start);
-    engine.reset();
-    return seconds;
-}
-
 // Colliders placed by their transforms, with no body: the cost of adding N of them and
 // stepping once (they share one static Box2D body).
 void BM_StaticColliders(benchmark::State& state) {
@@ -301,19 +287,17 @@ void BM_StaticCollidersScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticCollidersScaling)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// N static colliders placed by their transforms, stepped once: the scene the unload benches drop.
+void PopulateColliderScene(Engine& engine, int count) {
+    AddStaticGrid(count);
+    PhysicsWorld::Get().StepPhysics(engine, 0.02f);
+}
+
 // A scene of N objects with a collider each, unloaded at once: the layer must let go of each
 // in constant time.
 void BM_UnloadColliderScene(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
-    bench::TimeSceneUnload(state, [count](Engine& engine) {
-        for (int i = 0; i < count; ++i) {
-            SceneObject& o = SceneObject::Create("Static");
-            o.GetTransform().SetPosition(
-                {static_cast<float>(i % 1000) * 3.0f, static_cast<float>(i / 1000) * 3.0f, 0});
-            o.AddComponent<BoxCollider>().size = {1, 1};
-        }
-        PhysicsWorld::Get().StepPhysics(engine, 0.02f);
-    });
+    bench::TimeSceneUnload(state, [count](Engine& engine) { PopulateColliderScene(engine, count); });
 }
 BENCHMARK(BM_UnloadColliderScene)
     ->Arg(1000)
@@ -322,10 +306,13 @@ BENCHMARK(BM_UnloadColliderScene)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// Unloading ten times the colliders against the count, in turn (see TimeInTurn): linear is 10.
-void BM_UnloadColliderSceneScaling(benchmark::State& state) {
-    TimeInTurn(state, TimeColliderUnload);
+// The same scenes at two sizes, unloaded in turn: `large_per_small` is 10 when unloading is linear.
+void BM_UnloadColliderSceneInTurn(benchmark::State& state) {
+    bench::TimeSceneUnloadInTurn(state, PopulateColliderScene);
 }
-BENCHMARK(BM_UnloadColliderSceneScaling)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnloadColliderSceneInTurn)
+    ->Args({10000, 100000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -58,4 +58,15 @@ void BM_UnloadRoutineScene(benchmark::State& state) {
 }
 BENCHMARK(BM_UnloadRoutineScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Objects of one component each, no collider: the scene's own part of unloading, at two sizes
+// in turn (`large_per_small` is 10 when it is linear).
+void BM_UnloadObjectSceneInTurn(benchmark::State& state) {
+    bench::TimeSceneUnloadInTurn(state, [](Engine&, int count) {
+        for (int i = 0; i < count; ++i) {
+            SceneObject::Create("Plain").AddComponent<Counter>();
+        }
+    });
+}
+BENCHMARK(BM_UnloadObjectSceneInTurn)->Args({10000, 100000})->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace

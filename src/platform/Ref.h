@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/BlockPool.h"
+
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 
@@ -19,6 +22,13 @@ public:
     Trackable& operator=(const Trackable&) = delete;
 
     const std::shared_ptr<Lifetime>& LifetimeToken() const { return m_lifetime; }
+
+    // Scenes, scene objects and components are made and dropped by the thousand: they come
+    // from the engine's block pool, so tearing a large scene down does not pay the general
+    // allocator's merging of freed neighbours. (Deleted by their own class: a component
+    // through its virtual destructor, which passes the size of the class made.)
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Free(block, size); }
 
 protected:
     ~Trackable() { m_lifetime->alive = false; }
