@@ -111,7 +111,8 @@ void BlockPool::Free(void* block, std::size_t size) noexcept {
         return;
     }
     if (size > kLargest) {
-        ::operator delete(block, size);
+        // Unsized: not every compiler offers the sized form by default.
+        ::operator delete(block);
         return;
     }
     Shared().Free(block, size);
