@@ -1,3 +1,4 @@
+#include "BenchScenes.h"
 #include "framework/VaroMono.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -114,17 +115,7 @@ void BM_FrameOverComponentsInTurn(benchmark::State& state) {
         }
         return std::chrono::duration<double>(end - start).count() / kFrames;
     };
-    double smallSeconds = 0.0;
-    double largeSeconds = 0.0;
-    for (auto _ : state) {
-        smallSeconds += timeFrames(static_cast<int>(state.range(0)));
-        const double large = timeFrames(static_cast<int>(state.range(1)));
-        largeSeconds += large;
-        state.SetIterationTime(large);
-    }
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters["small_us"] = smallSeconds / runs * 1e6;
-    state.counters["large_per_small"] = largeSeconds / smallSeconds;
+    state.counters["small_us"] = bench::TimeInTurn(state, timeFrames) * 1e6;
 }
 BENCHMARK(BM_FrameOverComponentsInTurn)
     ->Args({10000, 100000})

@@ -264,28 +264,11 @@ BENCHMARK(BM_StaticColliders)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// Ten times the count against the count, timed in turn in each iteration so the machine's load
-// falls on both alike: the time is the large case, `small_ms` the small one and `large_per_small`
-// their ratio (at most 12 for 100,000 against 10,000).
-template <class Time>
-void TimeInTurn(benchmark::State& state, Time time) {
-    const auto small = static_cast<int>(state.range(0));
-    double smallSeconds = 0.0;
-    double largeSeconds = 0.0;
-    for (auto _ : state) {
-        smallSeconds += time(small);
-        const double large = time(small * 10);
-        largeSeconds += large;
-        state.SetIterationTime(large);
-    }
-    state.counters["small_ms"] = smallSeconds / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["large_per_small"] = largeSeconds / smallSeconds;
-}
-
+// 100,000 against 10,000, in turn: `large_per_small` at most 12.
 void BM_StaticCollidersScaling(benchmark::State& state) {
-    TimeInTurn(state, TimeStaticColliders);
+    state.counters["small_ms"] = bench::TimeInTurn(state, TimeStaticColliders) * 1e3;
 }
-BENCHMARK(BM_StaticCollidersScaling)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticCollidersScaling)->Args({10000, 100000})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // N static colliders placed by their transforms, stepped once: the scene the unload benches drop.
 void PopulateColliderScene(Engine& engine, int count) {
