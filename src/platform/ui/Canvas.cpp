@@ -245,14 +245,20 @@ float AsValue(bool b) {
 }
 
 // The fields of `c` (of kind `kind`) that the layout or the hit targets read.
+// The fields of a rect transform the layout reads, in the order its record keeps them.
+std::array<float, 8> RectValues(const RectTransform& r) {
+    return {r.anchorLow.x, r.anchorLow.y, r.anchorHigh.x, r.anchorHigh.y,
+            r.pivot.x,     r.pivot.y,     r.sizeOffset.x, r.sizeOffset.y};
+}
+
 void ReadValues(PartKind kind, const Component& c, std::array<float, kPartValues>& v) {
     switch (kind) {
     case PartKind::Other:
         break;
     case PartKind::Rect: {
-        const auto& r = static_cast<const RectTransform&>(c);
-        v = {r.anchorLow.x, r.anchorLow.y, r.anchorHigh.x, r.anchorHigh.y,
-             r.pivot.x,     r.pivot.y,     r.sizeOffset.x, r.sizeOffset.y};
+        const std::array<float, 8> rect = RectValues(static_cast<const RectTransform&>(c));
+        v = {};
+        std::copy(rect.begin(), rect.end(), v.begin());
         break;
     }
     case PartKind::Group: {
@@ -419,9 +425,7 @@ bool StillLaidOut(const Canvas& canvas, const CanvasLayout& layout, int width, i
 bool StillReads(const ValueWatch& w) {
     switch (w.kind) {
     case PartKind::Rect: {
-        const auto& r = static_cast<const RectTransform&>(*w.component);
-        const std::array<float, 8> now{r.anchorLow.x, r.anchorLow.y, r.anchorHigh.x, r.anchorHigh.y,
-                                       r.pivot.x,     r.pivot.y,     r.sizeOffset.x, r.sizeOffset.y};
+        const std::array<float, 8> now = RectValues(static_cast<const RectTransform&>(*w.component));
         return std::memcmp(now.data(), w.values.data(), sizeof(now)) == 0;
     }
     case PartKind::Graphic:
