@@ -36,7 +36,7 @@ void Image::Fill(Pixel p) {
 }
 
 void Image::Changed() {
-    m_drawReady = false;
+    m_preparedLevel = -1;
     m_levels.reset();
     m_alphaRows.reset();
     m_alphas.reset();
@@ -99,19 +99,15 @@ const Image& Image::Level(int level) const {
     return (*m_levels)[static_cast<std::size_t>(std::min(level, static_cast<int>(m_levels->size()))) - 1];
 }
 
-void Image::BuildDrawingData() const {
-    auto prepare = [](const Image& image) {
+void Image::BuildDrawingData(int level) const {
+    for (int l = m_preparedLevel + 1; l <= level; ++l) {
+        const Image& image = Level(l);
         image.AlphaRows();
         if (image.IsMask()) {
             image.Alphas();
         }
-    };
-    BuildLevels();
-    prepare(*this);
-    for (const Image& level : *m_levels) {
-        prepare(level);
     }
-    m_drawReady = true;
+    m_preparedLevel = level;
 }
 
 void Image::BuildLevels() const {

@@ -81,26 +81,26 @@ public:
     const std::vector<std::uint8_t>& Alphas() const;
     void SetMask(bool mask) {
         m_mask = mask;
-        m_drawReady = false;
+        m_preparedLevel = -1;
     }
-    // Makes at once what drawing would otherwise make at first use (every level, and each
-    // level's alpha rows and, for a mask, its alphas), so that threads drawing together only
-    // read the image. Cheap once done.
-    void PrepareForDrawing() const {
-        if (!m_drawReady) {
-            BuildDrawingData();
+    // Makes at once what drawing `Level(level)` would otherwise make at first use (the smaller
+    // levels, when one is drawn, and the alpha rows and, for a mask, the alphas of every level
+    // down to it), so that threads drawing together only read the image. Cheap once done.
+    void PrepareForDrawing(int level) const {
+        if (level > m_preparedLevel) {
+            BuildDrawingData(level);
         }
     }
 
 private:
     void BuildLevels() const;
-    void BuildDrawingData() const;
+    void BuildDrawingData(int level) const;
     void Changed();
 
     int m_width = 0;
     int m_height = 0;
     bool m_mask = false;
-    mutable bool m_drawReady = false;
+    mutable int m_preparedLevel = -1; // levels 0 to this are ready for drawing
     std::vector<Pixel> m_pixels;
     mutable std::shared_ptr<std::vector<Image>> m_levels;
     mutable std::shared_ptr<const std::vector<AlphaRow>> m_alphaRows;

@@ -232,13 +232,18 @@ struct BilinearMask {
 };
 
 // The level of a texture to read when one pixel steps `texels` texels across it.
-inline const Image& LevelFor(const Image& texture, float texels) {
+// The level whose texels are about one pixel apart where `texels` level-0 texels fall on one.
+inline int LevelIndexFor(float texels) {
     int level = 0;
     while (texels >= 2.0f && level < 16) {
         texels *= 0.5f;
         ++level;
     }
-    return texture.Level(level);
+    return level;
+}
+
+inline const Image& LevelFor(const Image& texture, float texels) {
+    return texture.Level(LevelIndexFor(texels));
 }
 
 struct Edge {
@@ -672,12 +677,13 @@ void PaintRows(Image& target, const QuadJob& q, const PixelRect& band) {
     }
 }
 
-// An upright textured rectangle as drawn: the texture's level, and where that level's texels
-// lie, are worked out by the band that paints it.
+// An upright textured rectangle as drawn: where the texels of the texture's level lie is
+// worked out by the band that paints it.
 struct QuadCall {
     PixelRect rect;
-    const Image* texture; // the whole texture, ready for drawing
-    float uStart;         // u at the centre of the first column
+    const Image* texture; // the whole texture, its level ready for drawing
+    int level;
+    float uStart; // u at the centre of the first column
     float dudx;
     float dvdy;
     float vTop;
@@ -691,9 +697,7 @@ void PaintRows(Image& target, const QuadCall& call, const PixelRect& band) {
     if (std::max(call.rect.y0, band.y0) >= std::min(call.rect.y1, band.y1)) {
         return;
     }
-    const Image& whole = *call.texture;
-    const Image& tex = LevelFor(whole, std::max(std::abs(call.dudx) * static_cast<float>(whole.Width()),
-                                                std::abs(call.dvdy) * static_cast<float>(whole.Height())));
+    const Image& tex = call.texture->Level(call.level);
     const int tw = tex.Width();
     QuadJob job{};
     job.rect = call.rect;
@@ -957,8 +961,10 @@ void Rasterizer::PaintUpright(const float (&xs)[2], const float (&ys)[2], float 
     }
     const float dudx = (uRight - uLeft) / (xs[1] - xs[0]);
     const float dvdy = (vBottom - vTop) / (ys[1] - ys[0]);
-    // the level and what it reads are found by the band painting it, off this thread
-    texture->PrepareForDrawing();
+    // what the level reads is found by the band painting it, off this thread
+    const int level = LevelIndexFor(std::max(std::abs(dudx) * static_cast<float>(texture->Width()),
+                                             std::abs(dvdy) * static_cast<float>(texture->Height())));
+    texture->PrepareForDrawing(level);
     const unsigned solidR = ToChannel(c.r * 255.0f);
     const unsigned solidG = ToChannel(c.g * 255.0f);
     const unsigned solidB = ToChannel(c.b * 255.0f);
@@ -971,6 +977,7 @@ void Rasterizer::PaintUpright(const float (&xs)[2], const float (&ys)[2], float 
     QuadCall call{};
     call.rect = {i0, j0, i1, j1};
     call.texture = texture;
+    call.level = level;
     call.uStart = uLeft + (static_cast<float>(i0) + 0.5f - xs[0]) * dudx;
     call.dudx = dudx;
     call.dvdy = dvdy;
